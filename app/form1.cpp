@@ -1,0 +1,446 @@
+#include "form1.h"
+
+#include "mapview.h"
+#include "pages.h"
+#include "statistics.h"
+#include "textsurface.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTimer>
+
+namespace Veltrana {
+
+namespace {
+
+constexpr double NameSize = 16;
+constexpr double QuestionSize = 30;
+
+// Where the map stands before start-up fits it to the window.
+constexpr MapRect DesignMapRect{5520.0f, 2160.0f, 69165.0f, 43485.0f};
+
+QString gameCaptionFor(int field)
+{
+    switch (field) {
+    case Form1::Capitals:
+        return QStringLiteral("Game : Capitals");
+    case Form1::Biggest:
+        return QStringLiteral("Game : Biggest City");
+    default:
+        return QStringLiteral("Game : States");
+    }
+}
+
+} // namespace
+
+Form1::Form1(Clock clock, RandomSource random, QWidget *parent)
+    : QMainWindow(parent)
+    , m_clock(std::move(clock))
+    , m_random(std::move(random))
+{
+    setObjectName(QStringLiteral("Form1"));
+    m_surface = new TextSurface(this);
+    setCentralWidget(m_surface);
+    m_map = new MapView(m_surface);
+    auto *layout = new QGridLayout(m_surface);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_map);
+    m_map->setMapRect(DesignMapRect);
+    connect(m_map, &MapView::markerDoubleClicked, this, &Form1::judgeDoubleClick);
+
+    buildMenus();
+    setCaption(productName());
+    setWindowIcon(QIcon(QStringLiteral(":/app/veltrana.png")));
+    // The design's client area, 7110 x 5160 twips, below the menu bar.
+    resize(474, 344 + menuBar()->sizeHint().height());
+
+    qApp->installEventFilter(this);
+
+    // The window has loaded: seed the generator from the time of day.
+    if (!m_random)
+        m_random = seededRandom(float(m_clock()));
+}
+
+Form1::~Form1()
+{
+    qApp->removeEventFilter(this);
+}
+
+void Form1::buildMenus()
+{
+    QMenuBar *bar = menuBar();
+    m_start = bar->addAction(QStringLiteral("Start"));
+    m_start->setObjectName(QStringLiteral("Start"));
+    m_gameMenu = bar->addMenu(gameCaptionFor(States));
+    m_gameMenu->setObjectName(QStringLiteral("Game"));
+    m_states = m_gameMenu->addAction(QStringLiteral("States"));
+    m_states->setObjectName(QStringLiteral("States"));
+    m_capitals = m_gameMenu->addAction(QStringLiteral("Capitals"));
+    m_capitals->setObjectName(QStringLiteral("Capitals"));
+    m_biggest = m_gameMenu->addAction(QStringLiteral("Biggest City"));
+    m_biggest->setObjectName(QStringLiteral("Biggest"));
+    for (QAction *mode : {m_states, m_capitals, m_biggest})
+        mode->setCheckable(true);
+    m_states->setChecked(true);
+    m_centerMap = bar->addAction(QStringLiteral("Center map"));
+    m_centerMap->setObjectName(QStringLiteral("CenterMap"));
+    m_fitScreen = bar->addAction(QStringLiteral("Fit screen"));
+    m_fitScreen->setObjectName(QStringLiteral("FitScreen"));
+    m_credits = bar->addAction(QStringLiteral("Credits"));
+    m_credits->setObjectName(QStringLiteral("Credits"));
+    m_help = bar->addAction(QStringLiteral("Help"));
+    m_help->setObjectName(QStringLiteral("Help"));
+
+    connect(m_start, &QAction::triggered, this, &Form1::start);
+    connect(m_states, &QAction::triggered, this, [this] { selectMode(States); });
+    connect(m_capitals, &QAction::triggered, this, [this] { selectMode(Capitals); });
+    connect(m_biggest, &QAction::triggered, this, [this] { selectMode(Biggest); });
+    connect(m_centerMap, &QAction::triggered, this, &Form1::centerMap);
+    connect(m_fitScreen, &QAction::triggered, this, &Form1::fitScreen);
+    connect(m_credits, &QAction::triggered, this, &Form1::showCredits);
+    connect(m_help, &QAction::triggered, this, &Form1::showHelp);
+}
+
+QAction *Form1::action(const QString &name) const
+{
+    for (QAction *a : {m_start, m_states, m_capitals, m_biggest, m_centerMap, m_fitScreen,
+                       m_credits, m_help}) {
+        if (a->objectName() == name)
+            return a;
+    }
+    return nullptr;
+}
+
+QString Form1::gameCaption() const
+{
+    return m_gameMenu->title();
+}
+
+bool Form1::isModeChecked(int field) const
+{
+    switch (field) {
+    case States:
+        return m_states->isChecked();
+    case Capitals:
+        return m_capitals->isChecked();
+    case Biggest:
+        return m_biggest->isChecked();
+    }
+    return false;
+}
+
+// Start-up --------------------------------------------------------------
+
+void Form1::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    m_closing = false;
+    // Without a window manager no activation may ever come, so the first
+    // show starts the game as well, once the event loop runs.
+    if (!m_started)
+        QTimer::singleShot(0, this, &Form1::firstActivation);
+}
+
+void Form1::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !m_started)
+        firstActivation();
+}
+
+void Form1::firstActivation()
+{
+    if (m_started || m_closing)
+        return;
+    m_started = true;
+    QPointer<Form1> guard(this);
+    fitScreen();
+    if (!guard || m_closing)
+        return;
+    loadPositions();
+    selectMode(States);
+    Q_EMIT startupFinished();
+}
+
+void Form1::closeEvent(QCloseEvent *event)
+{
+    // Loops that let events run look at this flag and stop touching the
+    // window; the application quits once they have unwound.
+    m_closing = true;
+    QMainWindow::closeEvent(event);
+}
+
+void Form1::resizeEvent(QResizeEvent *event)
+{
+    // The map keeps its rectangle until the player fits or moves it.
+    QMainWindow::resizeEvent(event);
+}
+
+// Caption -----------------------------------------------------------------
+
+void Form1::setCaption(const QString &text)
+{
+    m_caption = text;
+    QString shown = text;
+    shown.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    setWindowTitle(shown);
+}
+
+void Form1::restoreTitle()
+{
+    if (m_round.count() < 1)
+        setCaption(productName());
+    else
+        setCaption(m_round.currentQuestion());
+}
+
+// Keys ------------------------------------------------------------------
+
+bool Form1::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress || !watched->isWidgetType()
+        || static_cast<QWidget *>(watched)->window() != this || QApplication::activePopupWidget())
+        return QMainWindow::eventFilter(watched, event);
+    const QString text = static_cast<QKeyEvent *>(event)->text();
+    if (text.isEmpty())
+        return false;
+    typeCharacter(text.at(0));
+    return true;
+}
+
+void Form1::typeCharacter(QChar c)
+{
+    switch (c.unicode()) {
+    case ' ':
+        if (m_round.count() > 0)
+            nextQuestion();
+        break;
+    case '+':
+    case '-':
+    case '2':
+    case '4':
+    case '6':
+    case '8':
+        navigate(c);
+        break;
+    default:
+        break;
+    }
+}
+
+void Form1::navigate(QChar c)
+{
+    MapRect rect = m_map->mapRect();
+    switch (c.unicode()) {
+    case '+':
+        rect = Navigation::zoomIn(rect);
+        break;
+    case '-':
+        rect = Navigation::zoomOut(rect);
+        break;
+    case '2':
+        rect = Navigation::moveDown(rect);
+        break;
+    case '8':
+        rect = Navigation::moveUp(rect);
+        break;
+    case '4':
+        rect = Navigation::moveLeft(rect);
+        break;
+    case '6':
+        rect = Navigation::moveRight(rect);
+        break;
+    }
+    m_map->setMapRect(rect);
+    if (!placeAllLabels())
+        return;
+    restoreTitle();
+}
+
+// Map -------------------------------------------------------------------
+
+void Form1::loadPositions()
+{
+    for (int i = 1; i <= MapView::MarkerCount; ++i)
+        m_map->setMarkerTag(i, positionText(i));
+}
+
+void Form1::placeLabel(int i)
+{
+    if (i >= 1 && i <= MapView::MarkerCount)
+        m_map->placeMarker(i);
+}
+
+bool Form1::placeAllLabels()
+{
+    QPointer<Form1> guard(this);
+    for (int i = 1; i <= MapView::MarkerCount; ++i) {
+        // Keeps the window responsive; a command started meanwhile runs to
+        // its end before this loop goes on with the next marker.
+        QCoreApplication::processEvents();
+        if (!guard || m_closing)
+            return false;
+        placeLabel(i);
+    }
+    return true;
+}
+
+void Form1::showMap()
+{
+    m_surface->clear();
+    for (int i = 1; i <= MapView::MarkerCount; ++i)
+        m_map->setMarkerVisible(i, true);
+    m_map->setPictureVisible(true);
+    m_surface->setBackgroundColour(Colours::white());
+}
+
+void Form1::hideMap()
+{
+    for (int i = 1; i <= MapView::MarkerCount; ++i)
+        m_map->setMarkerVisible(i, false);
+    m_map->setPictureVisible(false);
+}
+
+void Form1::resetMarkers()
+{
+    for (int i = 1; i <= MapView::MarkerCount; ++i) {
+        m_map->setMarkerFontSize(i, QuestionSize);
+        m_map->setMarkerColour(i, Colours::red());
+        m_map->setMarkerCaption(i, QStringLiteral("?"));
+        placeLabel(i);
+    }
+}
+
+void Form1::fitScreen()
+{
+    const QSize client = m_surface->size();
+    m_map->setMapRect(Navigation::fitted(client.width() * double(TwipsPerPixel),
+                                         client.height() * double(TwipsPerPixel)));
+    if (!placeAllLabels())
+        return;
+    restoreTitle();
+}
+
+void Form1::centerMap()
+{
+    const QSize client = m_surface->size();
+    m_map->setMapRect(Navigation::centred(m_map->mapRect(), client.width() * double(TwipsPerPixel),
+                                          client.height() * double(TwipsPerPixel)));
+    if (!placeAllLabels())
+        return;
+    restoreTitle();
+}
+
+// Quiz ------------------------------------------------------------------
+
+void Form1::selectMode(int field)
+{
+    m_gameMenu->setTitle(gameCaptionFor(field));
+    m_capitals->setChecked(field == Capitals);
+    m_biggest->setChecked(field == Biggest);
+    m_states->setChecked(field == States);
+    m_stateTable.load();
+    for (int i = 1; i <= StateTable::UpperBound; ++i) {
+        m_map->setMarkerCaption(i, m_stateTable.field(i, field));
+        m_map->setMarkerFontSize(i, NameSize);
+        m_map->setMarkerColour(i, Colours::black());
+        placeLabel(i);
+    }
+    showMap();
+    setCaption(productName());
+}
+
+void Form1::start()
+{
+    m_round.clear();
+    showMap();
+    m_round.resetCounters();
+    for (int i = 1; i <= StateTable::UpperBound; ++i) {
+        const QStringList pieces = splitFields(m_stateTable.record(i));
+        const auto piece = [&pieces](int k) { return k < pieces.size() ? pieces.at(k) : QString(); };
+        if (m_states->isChecked())
+            m_round.append(piece(0));
+        if (m_capitals->isChecked())
+            m_round.append(piece(1));
+        if (m_biggest->isChecked())
+            m_round.append(piece(2));
+    }
+    resetMarkers();
+    nextQuestion();
+    m_round.setStartSeconds(wholeSecondsHalfEven(m_clock()));
+}
+
+void Form1::nextQuestion()
+{
+    if (m_round.count() < 1)
+        return;
+    m_round.pick(m_random());
+    setCaption(m_round.currentQuestion());
+}
+
+void Form1::judgeDoubleClick(int i)
+{
+    if (i < 1 || i > StateTable::UpperBound)
+        return;
+    const QString question = m_caption;
+    if (isCorrectAnswer(question, m_stateTable.record(i))) {
+        m_map->setMarkerCaption(i, question);
+        m_map->setMarkerFontSize(i, NameSize);
+        m_map->setMarkerColour(i, Colours::black());
+        placeLabel(i);
+        m_round.removeAt(m_round.currentIndex());
+        m_round.addHit();
+        if (m_round.count() > 0) {
+            nextQuestion();
+        } else {
+            setCaption(productName());
+            showStatistics();
+        }
+        return;
+    }
+    m_round.addMiss();
+    // The marker's own size is back where it was as soon as judging returns;
+    // the growing copy is only drawn.
+    m_map->pulse(i);
+    placeLabel(i);
+}
+
+void Form1::printPage(const QStringList &lines, const QColor &background)
+{
+    hideMap();
+    m_surface->clear();
+    m_surface->setBackgroundColour(background);
+    for (const QString &line : lines)
+        m_surface->printLine(line);
+}
+
+void Form1::showStatistics()
+{
+    RoundSummary summary;
+    summary.hits = m_round.hitCount();
+    summary.misses = m_round.missCount();
+    summary.startSeconds = m_round.startSeconds();
+    summary.now = m_clock();
+    summary.gameCaption = gameCaption();
+    const QStringList lines = statisticsLines(summary);
+    if (lines.isEmpty())
+        return;
+    printPage(lines, Colours::darkBlue());
+}
+
+void Form1::showHelp()
+{
+    printPage(Pages::helpLines(), Pages::helpBackground());
+}
+
+void Form1::showCredits()
+{
+    printPage(Pages::creditsLines(), Pages::creditsBackground());
+}
+
+} // namespace Veltrana

@@ -1,0 +1,112 @@
+#pragma once
+
+#include "round.h"
+#include "statedata.h"
+
+#include <QMainWindow>
+#include <QPointer>
+
+class QAction;
+class QMenu;
+
+namespace Veltrana {
+
+class MapView;
+class TextSurface;
+
+// The game window. It owns the map, the markers, the text surface, the menus
+// and the round, turns every key, command and double-click into one named
+// action, and keeps the question being asked beside the window title.
+class Form1 : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    static constexpr int States = 0;
+    static constexpr int Capitals = 1;
+    static constexpr int Biggest = 2;
+
+    explicit Form1(Clock clock = secondsSinceMidnight, RandomSource random = {},
+                   QWidget *parent = nullptr);
+    ~Form1() override;
+
+    static QString productName() { return QStringLiteral("Veltrana"); }
+
+    // Commands and actions, as the menus, keys and double-clicks run them.
+    void start();
+    void selectMode(int field);
+    void nextQuestion();
+    void judgeDoubleClick(int i);
+    void showStatistics();
+    void showHelp();
+    void showCredits();
+    void fitScreen();
+    void centerMap();
+    // The dispatch of one typed character.
+    void typeCharacter(QChar c);
+
+    // The map page and its markers.
+    void showMap();
+    void hideMap();
+    void resetMarkers();
+    void placeLabel(int i);
+    // Re-places markers 1 to 50, letting pending events run before each one.
+    // Returns false when the window was closed meanwhile: the caller must
+    // then stop at once.
+    bool placeAllLabels();
+    void restoreTitle();
+    void loadPositions();
+
+    // The exact question text (the title bar shows line breaks as blanks).
+    QString caption() const { return m_caption; }
+    QString gameCaption() const;
+    bool isModeChecked(int field) const;
+    bool hasStarted() const { return m_started; }
+    bool isClosing() const { return m_closing; }
+
+    const QuestionRound &round() const { return m_round; }
+    const StateTable &stateTable() const { return m_stateTable; }
+    MapView *mapView() const { return m_map; }
+    TextSurface *surface() const { return m_surface; }
+    QAction *action(const QString &name) const;
+
+Q_SIGNALS:
+    // Emitted once start-up has shown the map with its fifty markers.
+    void startupFinished();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildMenus();
+    void firstActivation();
+    void setCaption(const QString &text);
+    void printPage(const QStringList &lines, const QColor &background);
+    void navigate(QChar c);
+
+    Clock m_clock;
+    RandomSource m_random;
+    TextSurface *m_surface = nullptr;
+    MapView *m_map = nullptr;
+    QMenu *m_gameMenu = nullptr;
+    QAction *m_start = nullptr;
+    QAction *m_states = nullptr;
+    QAction *m_capitals = nullptr;
+    QAction *m_biggest = nullptr;
+    QAction *m_centerMap = nullptr;
+    QAction *m_fitScreen = nullptr;
+    QAction *m_credits = nullptr;
+    QAction *m_help = nullptr;
+
+    StateTable m_stateTable;
+    QuestionRound m_round;
+    QString m_caption;
+    bool m_started = false;
+    bool m_closing = false;
+};
+
+} // namespace Veltrana

@@ -1,0 +1,79 @@
+#include "textsurface.h"
+
+#include <QFontMetricsF>
+#include <QPaintEvent>
+#include <QPainter>
+
+#include <cmath>
+
+namespace Veltrana {
+
+QFont TextSurface::printFont()
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setBold(true);
+    // 20.25 points at 96 dots per inch.
+    font.setPixelSize(int(std::lround(20.25 * 96.0 / 72.0)));
+    return font;
+}
+
+TextSurface::TextSurface(QWidget *parent)
+    : QWidget(parent)
+    , m_background(0, 0, 0x40)
+    , m_font(printFont())
+{
+    const QFontMetricsF metrics(m_font);
+    m_lineHeight = metrics.height();
+    m_ascent = metrics.ascent();
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void TextSurface::setBackgroundColour(const QColor &colour)
+{
+    if (colour == m_background)
+        return;
+    m_background = colour;
+    update();
+}
+
+void TextSurface::clear()
+{
+    if (!m_lines.isEmpty())
+        update();
+    m_lines.clear();
+    m_cursorY = 0;
+}
+
+void TextSurface::printLine(const QString &text)
+{
+    m_lines.append({m_cursorY, text});
+    if (!text.isEmpty())
+        update(QRectF(0, m_cursorY, width(), m_lineHeight).toAlignedRect());
+    m_cursorY += m_lineHeight;
+}
+
+QStringList TextSurface::printedLines() const
+{
+    QStringList lines;
+    for (const PrintedLine &line : m_lines)
+        lines.append(line.text);
+    return lines;
+}
+
+void TextSurface::paintEvent(QPaintEvent *event)
+{
+    QPainter painter(this);
+    painter.fillRect(event->rect(), m_background);
+    if (m_lines.isEmpty())
+        return;
+    painter.setFont(m_font);
+    painter.setPen(m_foreground);
+    for (const PrintedLine &line : m_lines) {
+        if (line.text.isEmpty() || line.y > event->rect().bottom()
+            || line.y + m_lineHeight < event->rect().top())
+            continue;
+        painter.drawText(QPointF(0, line.y + m_ascent), line.text);
+    }
+}
+
+} // namespace Veltrana

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+
+namespace Veltrana {
+
+// The program's geographic knowledge: one record per state (name, capital,
+// biggest city) and the point where the state's marker is anchored on the map
+// picture, both indexed 1 to 50 in alphabetical order of the state names.
+constexpr int StateCount = 50;
+
+// Record i as "state - capital - city". A carriage return may stand inside a
+// two-word name so that a marker showing it breaks the line there.
+QString stateRecord(int i);
+
+// Marker i's anchor as "x y": percentages of the map picture's width and
+// height, from its top-left corner.
+QString positionText(int i);
+
+// Splits a record at every "-" without trimming, so the pieces keep their
+// surrounding blanks ("Alabama ", " Montgomery ", " Birmingham").
+QStringList splitFields(const QString &record);
+
+// The fifty records in slots 1 to 50; slot 0 stays empty.
+class StateTable
+{
+public:
+    static constexpr int UpperBound = StateCount;
+
+    // Writes the fifty records, overwriting whatever is there.
+    void load();
+    const QString &record(int i) const { return m_records.at(size_t(i)); }
+    // Field k (0 name, 1 capital, 2 biggest city) of record i.
+    QString field(int i, int k) const;
+
+private:
+    std::array<QString, UpperBound + 1> m_records;
+};
+
+} // namespace Veltrana

@@ -1,0 +1,250 @@
+#include "mapview.h"
+
+#include <QFontMetrics>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+
+#include <cmath>
+
+namespace Veltrana {
+
+namespace {
+constexpr int PulseSteps = 10;
+constexpr int PulseStepMs = 30;
+constexpr double PulseGrowth = 2.0; // points per step
+
+QStringList captionLines(const QString &caption)
+{
+    return caption.split(QLatin1Char('\r'));
+}
+} // namespace
+
+MapView::MapView(QWidget *parent)
+    : QWidget(parent)
+{
+    m_picture.load();
+    for (Marker &m : m_markers)
+        m.box = textBox(m.caption, m.fontSize);
+    m_pulse.setInterval(PulseStepMs);
+    connect(&m_pulse, &QTimer::timeout, this, &MapView::advancePulse);
+}
+
+QFont MapView::markerFont(double points)
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setBold(true);
+    // Sizes are in points at 96 dots per inch, whatever the screen reports,
+    // so that a marker's box is the same everywhere.
+    font.setPixelSize(std::max(1, int(std::lround(points * 96.0 / 72.0))));
+    return font;
+}
+
+QSize MapView::textBox(const QString &caption, double points)
+{
+    const QFontMetrics metrics(markerFont(points));
+    const QStringList lines = captionLines(caption);
+    int width = 0;
+    for (const QString &line : lines)
+        width = std::max(width, metrics.horizontalAdvance(line));
+    return QSize(width, metrics.height() * int(lines.size()));
+}
+
+void MapView::setMapRect(const MapRect &rect)
+{
+    if (rect == m_rect)
+        return;
+    m_rect = rect;
+    if (m_pictureVisible)
+        update();
+}
+
+void MapView::setPictureVisible(bool visible)
+{
+    if (visible == m_pictureVisible)
+        return;
+    m_pictureVisible = visible;
+    update();
+}
+
+QRectF MapView::boxAt(const Marker &m, const QSize &box) const
+{
+    return QRectF(m.left / TwipsPerPixel, m.top / TwipsPerPixel, box.width(), box.height());
+}
+
+QRectF MapView::markerBox(int i) const
+{
+    const Marker &m = marker(i);
+    return boxAt(m, m.box);
+}
+
+float MapView::markerWidth(int i) const
+{
+    return float(marker(i).box.width()) * TwipsPerPixel;
+}
+
+float MapView::markerHeight(int i) const
+{
+    return float(marker(i).box.height()) * TwipsPerPixel;
+}
+
+void MapView::updateMarker(int i, const QRectF &oldBox)
+{
+    const Marker &m = marker(i);
+    if (!m.visible && !(m_pulseIndex == i && m_pulse.isActive()))
+        return;
+    // Antialiased glyphs may spill a pixel beyond the box.
+    update(oldBox.united(markerBox(i)).toAlignedRect().adjusted(-2, -2, 2, 2));
+}
+
+void MapView::refit(int i)
+{
+    const QRectF old = markerBox(i);
+    Marker &m = markerRef(i);
+    m.box = textBox(m.caption, m.fontSize);
+    updateMarker(i, old);
+}
+
+void MapView::setMarkerCaption(int i, const QString &caption)
+{
+    if (marker(i).caption == caption)
+        return;
+    markerRef(i).caption = caption;
+    refit(i);
+}
+
+void MapView::setMarkerFontSize(int i, double points)
+{
+    if (marker(i).fontSize == points)
+        return;
+    markerRef(i).fontSize = points;
+    refit(i);
+}
+
+void MapView::setMarkerColour(int i, const QColor &colour)
+{
+    if (marker(i).colour == colour)
+        return;
+    markerRef(i).colour = colour;
+    updateMarker(i, markerBox(i));
+}
+
+void MapView::setMarkerVisible(int i, bool visible)
+{
+    if (marker(i).visible == visible)
+        return;
+    const QRectF box = markerBox(i);
+    markerRef(i).visible = visible;
+    update(box.toAlignedRect().adjusted(-2, -2, 2, 2));
+}
+
+void MapView::setMarkerTag(int i, const QString &tag)
+{
+    markerRef(i).tag = tag;
+}
+
+void MapView::setMarkerLeft(int i, float left)
+{
+    const QRectF old = markerBox(i);
+    markerRef(i).left = left;
+    updateMarker(i, old);
+}
+
+void MapView::setMarkerTop(int i, float top)
+{
+    const QRectF old = markerBox(i);
+    markerRef(i).top = top;
+    updateMarker(i, old);
+}
+
+void MapView::placeMarker(int i)
+{
+    const Anchor anchor = parseAnchor(marker(i).tag);
+    setMarkerLeft(i, markerLeft(m_rect, anchor));
+    setMarkerTop(i, markerTop(m_rect, anchor, markerHeight(i)));
+}
+
+void MapView::pulse(int i)
+{
+    if (m_pulse.isActive() && m_pulseIndex != i) {
+        const int previous = m_pulseIndex;
+        m_pulse.stop();
+        updateMarker(previous, markerBox(previous).adjusted(0, 0, 400, 400));
+    }
+    m_pulseIndex = i;
+    m_pulseStep = 0;
+    m_pulse.start();
+    advancePulse();
+}
+
+void MapView::advancePulse()
+{
+    const int i = m_pulseIndex;
+    const Marker &m = marker(i);
+    const QSize before = textBox(m.caption, m.fontSize + PulseGrowth * m_pulseStep);
+    ++m_pulseStep;
+    if (m_pulseStep > PulseSteps)
+        m_pulse.stop();
+    const QSize after = textBox(m.caption, m.fontSize + PulseGrowth * std::min(m_pulseStep, PulseSteps));
+    updateMarker(i, boxAt(m, before).united(boxAt(m, after)));
+}
+
+int MapView::markerAt(const QPointF &pos) const
+{
+    for (int i = MarkerCount; i >= 1; --i) {
+        if (marker(i).visible && markerBox(i).contains(pos))
+            return i;
+    }
+    return 0;
+}
+
+QRectF MapView::pictureTarget() const
+{
+    return QRectF(double(m_rect.left) / TwipsPerPixel, double(m_rect.top) / TwipsPerPixel,
+                  double(m_rect.width) / TwipsPerPixel, double(m_rect.height) / TwipsPerPixel);
+}
+
+void MapView::paintMarker(QPainter &painter, const Marker &m, double points) const
+{
+    const QFont font = markerFont(points);
+    const QFontMetrics metrics(font);
+    const QSize box = points == m.fontSize ? m.box : textBox(m.caption, points);
+    const QRectF rect = boxAt(m, box);
+    painter.setFont(font);
+    painter.setPen(m.colour);
+    double y = rect.top() + metrics.ascent();
+    for (const QString &line : captionLines(m.caption)) {
+        const double x = rect.left() + (rect.width() - metrics.horizontalAdvance(line)) / 2.0;
+        painter.drawText(QPointF(x, y), line);
+        y += metrics.height();
+    }
+}
+
+void MapView::paintEvent(QPaintEvent *event)
+{
+    QPainter painter(this);
+    const QRectF exposed = event->rect();
+    if (m_pictureVisible)
+        m_picture.draw(painter, pictureTarget(), exposed);
+
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    for (int i = 1; i <= MarkerCount; ++i) {
+        const Marker &m = marker(i);
+        if (!m.visible)
+            continue;
+        const bool pulsing = m_pulse.isActive() && i == m_pulseIndex;
+        const double points = pulsing ? m.fontSize + PulseGrowth * m_pulseStep : m.fontSize;
+        const QRectF box = pulsing ? boxAt(m, textBox(m.caption, points)) : markerBox(i);
+        if (box.adjusted(-2, -2, 2, 2).intersects(exposed))
+            paintMarker(painter, m, points);
+    }
+}
+
+void MapView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    const int i = markerAt(event->position());
+    if (i > 0)
+        Q_EMIT markerDoubleClicked(i);
+}
+
+} // namespace Veltrana

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
+
+namespace Veltrana {
+
+// A uniform random number r with 0 <= r < 1.
+using RandomSource = std::function<double()>;
+// The time of day in seconds since midnight, with fractions.
+using Clock = std::function<double()>;
+
+// The system clock's time of day.
+double secondsSinceMidnight();
+// A generator seeded once from the given value, as the game seeds it from the
+// time of day when its window loads.
+RandomSource seededRandom(float seed);
+
+// Whole seconds with halves going to the even neighbour.
+std::int32_t wholeSecondsHalfEven(double seconds);
+
+// The state of one question round: the questions not yet answered, the one
+// being asked, and the counters of right and wrong double-clicks.
+class QuestionRound
+{
+public:
+    static constexpr std::int16_t MissLimit = 32767;
+
+    const QStringList &questions() const { return m_questions; }
+    int count() const { return int(m_questions.size()); }
+    void clear() { m_questions.clear(); }
+    void append(const QString &question) { m_questions.append(question); }
+    void removeAt(int index);
+
+    std::int16_t currentIndex() const { return m_currentIndex; }
+    // The question at the current index, or an empty text with no question.
+    QString currentQuestion() const;
+    // Picks the question at the whole part of r times the count.
+    void pick(double r);
+
+    int hitCount() const { return m_hitCount; }
+    std::int16_t missCount() const { return m_missCount; }
+    std::int32_t startSeconds() const { return m_startSeconds; }
+    void resetCounters();
+    void addHit() { ++m_hitCount; }
+    // Counts up to the limit and then stays there.
+    void addMiss();
+    void setStartSeconds(std::int32_t seconds) { m_startSeconds = seconds; }
+
+private:
+    QStringList m_questions;
+    std::int16_t m_currentIndex = 0;
+    int m_hitCount = 0;
+    std::int16_t m_missCount = 0;
+    std::int32_t m_startSeconds = 0;
+};
+
+// A double-click on a marker answers the question when the question is one of
+// the marker's own record fields, exactly as written.
+bool isCorrectAnswer(const QString &question, const QString &record);
+
+} // namespace Veltrana

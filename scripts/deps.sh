@@ -1,0 +1,44 @@
+# Sourced by run.sh and test.sh: installs the Debian packages the build needs
+# when any is missing, through sudo when not root.
+
+VELTRANA_PACKAGES=(
+    cmake ninja-build g++ pkg-config
+    qt6-base-dev qt6-base-dev-tools libgl-dev
+    fonts-liberation
+)
+
+veltrana_missing_packages() {
+    local missing=() pkg
+    for pkg in "$@"; do
+        dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' ||
+            missing+=("$pkg")
+    done
+    echo "${missing[@]}"
+}
+
+veltrana_install_packages() {
+    local missing
+    missing=$(veltrana_missing_packages "$@")
+    [ -z "$missing" ] && return 0
+    echo "Installing missing packages: $missing"
+    local sudo=()
+    if [ "$(id -u)" -ne 0 ]; then
+        if ! command -v sudo >/dev/null 2>&1; then
+            echo "These packages are missing and sudo is not available: $missing" >&2
+            return 1
+        fi
+        sudo=(sudo)
+    fi
+    export DEBIAN_FRONTEND=noninteractive
+    "${sudo[@]}" apt-get update -qq &&
+        # shellcheck disable=SC2086
+        "${sudo[@]}" apt-get install -y -qq --no-install-recommends $missing
+}
+
+# Configures and builds into the given folder with the given extra options.
+veltrana_build() {
+    local dir=$1
+    shift
+    cmake -S "$VELTRANA_ROOT" -B "$dir" -G Ninja "$@" >/dev/null &&
+        cmake --build "$dir" --parallel "$(nproc)"
+}
