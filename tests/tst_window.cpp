@@ -1,0 +1,450 @@
+#include "form1.h"
+#include "mapview.h"
+#include "pages.h"
+#include "statistics.h"
+#include "textsurface.h"
+
+#include <QAction>
+#include <QMenuBar>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace Veltrana;
+
+namespace {
+
+// A window with a clock and a generator the test controls.
+struct Game
+{
+    double now = 36000.0;
+    double r = 0.0;
+    Form1 window{[this] { return now; }, [this] { return r; }};
+
+    Game()
+    {
+        window.resize(1200, 800);
+        QSignalSpy started(&window, &Form1::startupFinished);
+        window.show();
+        if (!window.hasStarted())
+            started.wait(5000);
+    }
+
+    MapView *map() const { return window.mapView(); }
+
+    // The first marker whose record holds the question as a whole field.
+    int answerMarker() const
+    {
+        for (int i = 1; i <= StateCount; ++i) {
+            if (isCorrectAnswer(window.caption(), stateRecord(i)))
+                return i;
+        }
+        return 0;
+    }
+
+    void doubleClick(int i) const
+    {
+        QTest::mouseDClick(map(), Qt::LeftButton, {}, map()->markerBox(i).center().toPoint());
+    }
+
+    void type(const QString &text, Qt::Key key = Qt::Key_unknown,
+              Qt::KeyboardModifiers modifiers = Qt::NoModifier) const
+    {
+        // Sent to a child, as when the map or the menu bar has the focus.
+        QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+        QCoreApplication::sendEvent(map(), &press);
+    }
+
+    bool everyMarkerPlaced() const
+    {
+        const MapRect rect = map()->mapRect();
+        for (int i = 1; i <= MapView::MarkerCount; ++i) {
+            const Marker &m = map()->marker(i);
+            const Anchor a = parseAnchor(m.tag);
+            if (m.left != markerLeft(rect, a) || m.top != markerTop(rect, a, map()->markerHeight(i)))
+                return false;
+        }
+        return true;
+    }
+
+    bool markersLook(const QString &caption, double size, const QColor &colour) const
+    {
+        for (int i = 1; i <= MapView::MarkerCount; ++i) {
+            const Marker &m = map()->marker(i);
+            if (!m.visible || (!caption.isNull() && m.caption != caption) || m.fontSize != size
+                || m.colour != colour)
+                return false;
+        }
+        return true;
+    }
+};
+
+} // namespace
+
+class WindowTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void startupShowsTheStatesOnAMapFillingTheClientArea();
+    void menuBarHoldsTheCommandsInOrder();
+    void keysActByTypedCharacter_data();
+    void keysActByTypedCharacter();
+    void navigationRestoresTheCaption();
+    void aRoundCanBePlayedToItsEnd_data();
+    void aRoundCanBePlayedToItsEnd();
+    void aMissPulsesTheMarkerAndKeepsTheQuestion();
+    void sharedNamesAreAcceptedOnlyOnTheirOwnMarkers();
+    void modeChangeDuringARoundShowsTheAnswers();
+    void lineBreaksInQuestionsShowAsBlanksInTheTitle();
+    void textPagesReplaceTheMapUntilStartOrAMode();
+    void commandsTypedDuringAReplacementRunInsideIt();
+    void centerMapCentresInTheClientArea();
+};
+
+void WindowTest::startupShowsTheStatesOnAMapFillingTheClientArea()
+{
+    Game game;
+    const QSize client = game.window.surface()->size();
+    const MapRect rect = game.map()->mapRect();
+    QCOMPARE(rect.left, 0.0f);
+    QCOMPARE(rect.top, 0.0f);
+    QCOMPARE(rect.width, client.width() * 15.0f);
+    QCOMPARE(rect.height, client.height() * 15.0f);
+    QVERIFY(game.map()->isPictureVisible());
+    QVERIFY(game.markersLook(QString(), 16, Colours::black()));
+    QCOMPARE(game.map()->marker(41).caption, QStringLiteral("South\r Dakota "));
+    QVERIFY(game.everyMarkerPlaced());
+    QCOMPARE(game.window.caption(), QStringLiteral("Veltrana"));
+    QCOMPARE(game.window.windowTitle(), QStringLiteral("Veltrana"));
+    QCOMPARE(game.window.gameCaption(), QStringLiteral("Game : States"));
+    QVERIFY(game.window.isModeChecked(Form1::States));
+    QCOMPARE(game.window.surface()->backgroundColour(), Colours::white());
+    // A two-line caption makes a box of two lines.
+    QCOMPARE(game.map()->markerHeight(41), 2 * game.map()->markerHeight(1));
+}
+
+void WindowTest::menuBarHoldsTheCommandsInOrder()
+{
+    Game game;
+    QStringList captions;
+    for (QAction *a : game.window.menuBar()->actions())
+        captions << a->text();
+    QCOMPARE(captions, QStringList({"Start", "Game : States", "Center map", "Fit screen", "Credits",
+                                    "Help"}));
+    QStringList modes;
+    for (const char *name : {"States", "Capitals", "Biggest"})
+        modes << game.window.action(QString::fromLatin1(name))->text();
+    QCOMPARE(modes, QStringList({"States", "Capitals", "Biggest City"}));
+    game.window.action("Biggest")->trigger();
+    QVERIFY(game.window.isModeChecked(Form1::Biggest));
+    QVERIFY(!game.window.isModeChecked(Form1::States));
+    game.window.action("Biggest")->trigger();
+    QVERIFY(game.window.isModeChecked(Form1::Biggest));
+    QCOMPARE(game.window.gameCaption(), QStringLiteral("Game : Biggest City"));
+}
+
+void WindowTest::keysActByTypedCharacter_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<float>("dLeft");
+    QTest::addColumn<float>("dTop");
+    QTest::addColumn<float>("dSize");
+
+    QTest::newRow("+") << "+" << int(Qt::Key_Plus) << 0 << 0.0f << 0.0f << 500.0f;
+    QTest::newRow("keypad +") << "+" << int(Qt::Key_Plus) << int(Qt::KeypadModifier) << 0.0f << 0.0f << 500.0f;
+    QTest::newRow("-") << "-" << int(Qt::Key_Minus) << 0 << 0.0f << 0.0f << -500.0f;
+    QTest::newRow("2") << "2" << int(Qt::Key_2) << 0 << 0.0f << 1000.0f << 0.0f;
+    QTest::newRow("keypad 8") << "8" << int(Qt::Key_8) << int(Qt::KeypadModifier) << 0.0f << -1000.0f << 0.0f;
+    QTest::newRow("4") << "4" << int(Qt::Key_4) << 0 << -1000.0f << 0.0f << 0.0f;
+    QTest::newRow("6") << "6" << int(Qt::Key_6) << 0 << 1000.0f << 0.0f << 0.0f;
+    QTest::newRow("5") << "5" << int(Qt::Key_5) << 0 << 0.0f << 0.0f << 0.0f;
+    QTest::newRow("0") << "0" << int(Qt::Key_0) << 0 << 0.0f << 0.0f << 0.0f;
+    QTest::newRow("letter") << "a" << int(Qt::Key_A) << 0 << 0.0f << 0.0f << 0.0f;
+    QTest::newRow("Enter") << "\r" << int(Qt::Key_Return) << 0 << 0.0f << 0.0f << 0.0f;
+    QTest::newRow("Escape") << "\x1b" << int(Qt::Key_Escape) << 0 << 0.0f << 0.0f << 0.0f;
+    QTest::newRow("cursor key types nothing") << "" << int(Qt::Key_Right) << 0 << 0.0f << 0.0f << 0.0f;
+    QTest::newRow("space outside a round") << " " << int(Qt::Key_Space) << 0 << 0.0f << 0.0f << 0.0f;
+}
+
+void WindowTest::keysActByTypedCharacter()
+{
+    QFETCH(QString, text);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(float, dLeft);
+    QFETCH(float, dTop);
+    QFETCH(float, dSize);
+
+    Game game;
+    const MapRect before = game.map()->mapRect();
+    game.type(text, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    const MapRect after = game.map()->mapRect();
+    QCOMPARE(after.left - before.left, dLeft);
+    QCOMPARE(after.top - before.top, dTop);
+    QCOMPARE(after.width - before.width, dSize);
+    QCOMPARE(after.height - before.height, dSize);
+    QVERIFY(game.everyMarkerPlaced());
+    QCOMPARE(game.window.caption(), QStringLiteral("Veltrana"));
+    QCOMPARE(game.window.round().count(), 0);
+}
+
+void WindowTest::navigationRestoresTheCaption()
+{
+    Game game;
+    game.r = 0.5;
+    game.window.start();
+    const QString question = game.window.caption();
+    QCOMPARE(question, stateRecord(26).split('-').at(0));
+    game.type("+");
+    QCOMPARE(game.window.caption(), question);
+
+    // A mode command puts the product name up; a refused "-" still brings
+    // the question back and re-places every marker.
+    game.window.selectMode(Form1::States);
+    QCOMPARE(game.window.caption(), QStringLiteral("Veltrana"));
+    game.window.fitScreen();
+    for (int i = 0; i < 80; ++i)
+        game.window.typeCharacter('-');
+    const MapRect smallest = game.map()->mapRect();
+    QVERIFY(smallest.width <= 9000 || smallest.height <= 9000);
+    game.window.selectMode(Form1::States);
+    game.window.typeCharacter('-');
+    QVERIFY(game.map()->mapRect() == smallest);
+    QCOMPARE(game.window.caption(), question);
+    QVERIFY(game.everyMarkerPlaced());
+}
+
+void WindowTest::aRoundCanBePlayedToItsEnd_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("modeLine");
+    QTest::newRow("states") << int(Form1::States) << " Game mode :  States";
+    QTest::newRow("capitals") << int(Form1::Capitals) << " Game mode :  Capitals";
+    QTest::newRow("biggest city") << int(Form1::Biggest) << " Game mode :  Biggest City";
+}
+
+void WindowTest::aRoundCanBePlayedToItsEnd()
+{
+    QFETCH(int, mode);
+    QFETCH(QString, modeLine);
+
+    Game game;
+    game.window.selectMode(mode);
+    game.now = 40000.4;
+    game.window.start();
+    QCOMPARE(game.window.round().count(), 50);
+    QCOMPARE(game.window.round().startSeconds(), 40000);
+    QVERIFY(game.markersLook(QStringLiteral("?"), 30, Colours::red()));
+    QVERIFY(game.everyMarkerPlaced());
+
+    int hits = 0;
+    while (game.window.round().count() > 0) {
+        game.r = (hits * 7 % 10) / 10.0;
+        game.window.typeCharacter(' ');
+        const int marker = game.answerMarker();
+        QVERIFY2(marker > 0, qPrintable(game.window.caption()));
+        const QString question = game.window.caption();
+        game.doubleClick(marker);
+        ++hits;
+        QCOMPARE(game.window.round().hitCount(), hits);
+        QCOMPARE(game.window.round().count() + hits, 50);
+        QCOMPARE(game.map()->marker(marker).caption, question);
+        QCOMPARE(game.map()->marker(marker).fontSize, 16.0);
+        if (hits == 10 && game.window.round().count() > 0)
+            game.doubleClick(game.answerMarker() % StateCount + 1);
+        if (hits == 20)
+            game.window.typeCharacter('+');
+    }
+    game.now = 40000 + 460;
+    QCOMPARE(hits, 50);
+    QCOMPARE(game.window.caption(), QStringLiteral("Veltrana"));
+    QVERIFY(!game.map()->isPictureVisible());
+    QVERIFY(!game.map()->marker(1).visible);
+    const QStringList page = game.window.surface()->printedLines();
+    QCOMPARE(page.value(3), modeLine);
+    QCOMPARE(page.value(5), QStringLiteral(" Total Shots :  51"));
+    QCOMPARE(page.value(8), QStringLiteral(" Hits           :  50   ,   98%"));
+    QCOMPARE(game.window.surface()->backgroundColour(), Colours::darkBlue());
+
+    // After the round the space bar does nothing and a double-click is a miss.
+    game.window.typeCharacter(' ');
+    QCOMPARE(game.window.caption(), QStringLiteral("Veltrana"));
+}
+
+void WindowTest::aMissPulsesTheMarkerAndKeepsTheQuestion()
+{
+    Game game;
+    game.r = 0.0; // Alabama first
+    game.window.start();
+    QCOMPARE(game.window.caption(), QStringLiteral("Alabama "));
+    const Marker before = game.map()->marker(2);
+    game.doubleClick(2);
+    QCOMPARE(game.window.round().missCount(), 1);
+    QCOMPARE(game.window.caption(), QStringLiteral("Alabama "));
+    QCOMPARE(game.window.round().count(), 50);
+    QVERIFY(game.map()->isPulsing());
+    const Marker after = game.map()->marker(2);
+    QCOMPARE(after.fontSize, 30.0);
+    QCOMPARE(after.left, before.left);
+    QCOMPARE(after.top, before.top);
+    QTRY_VERIFY(!game.map()->isPulsing());
+
+    // An answered marker pulses back to the name size; the bare map is no marker.
+    game.doubleClick(1);
+    game.doubleClick(1);
+    QCOMPARE(game.window.round().missCount(), 2);
+    QCOMPARE(game.map()->marker(1).fontSize, 16.0);
+    QTest::mouseDClick(game.map(), Qt::LeftButton, {}, QPoint(2, game.map()->height() - 2));
+    QCOMPARE(game.window.round().missCount(), 2);
+
+    // In the study view every double-click misses.
+    game.window.selectMode(Form1::Capitals);
+    game.doubleClick(5);
+    QCOMPARE(game.window.round().missCount(), 3);
+    QCOMPARE(game.window.round().hitCount(), 1);
+}
+
+void WindowTest::sharedNamesAreAcceptedOnlyOnTheirOwnMarkers()
+{
+    Game game;
+    game.window.selectMode(Form1::Biggest);
+    game.window.start();
+    const QStringList questions = game.window.round().questions();
+    QCOMPARE(questions.indexOf(" Portland"), 18);
+    QCOMPARE(questions.lastIndexOf(" Portland"), 36);
+
+    // " Jackson" is not Jacksonville.
+    game.r = (questions.indexOf(" Jackson") + 0.5) / 50.0;
+    game.window.typeCharacter(' ');
+    QCOMPARE(game.window.caption(), QStringLiteral(" Jackson"));
+    game.doubleClick(9);
+    QCOMPARE(game.window.round().missCount(), 1);
+    game.doubleClick(24);
+    QCOMPARE(game.window.round().hitCount(), 1);
+
+    // Both Portlands can be answered on Maine's marker, once each.
+    for (int hit = 2; hit <= 3; ++hit) {
+        const int index = int(game.window.round().questions().indexOf(" Portland"));
+        game.r = (index + 0.5) / game.window.round().count();
+        game.window.typeCharacter(' ');
+        game.doubleClick(19);
+        QCOMPARE(game.window.round().hitCount(), hit);
+    }
+    QVERIFY(!game.window.round().questions().contains(" Portland"));
+    QCOMPARE(game.map()->marker(37).caption, QStringLiteral("?"));
+}
+
+void WindowTest::modeChangeDuringARoundShowsTheAnswers()
+{
+    Game game;
+    game.window.start();
+    game.doubleClick(game.answerMarker());
+    const QString question = game.window.caption();
+    game.window.selectMode(Form1::Capitals);
+    QCOMPARE(game.window.caption(), QStringLiteral("Veltrana"));
+    QCOMPARE(game.window.round().count(), 49);
+    QVERIFY(game.markersLook(QString(), 16, Colours::black()));
+    QCOMPARE(game.map()->marker(25).caption, QStringLiteral(" Jefferson\rCity "));
+    QCOMPARE(game.map()->marker(1).caption, QStringLiteral(" Montgomery "));
+    QVERIFY(game.everyMarkerPlaced());
+
+    game.window.typeCharacter('6');
+    QCOMPARE(game.window.caption(), question);
+    // The round still asks state names, and still ends with a page naming
+    // the mode chosen last.
+    while (game.window.round().count() > 0)
+        game.doubleClick(game.answerMarker());
+    QCOMPARE(game.window.surface()->printedLines().value(3), QStringLiteral(" Game mode :  Capitals"));
+}
+
+void WindowTest::lineBreaksInQuestionsShowAsBlanksInTheTitle()
+{
+    Game game;
+    game.window.selectMode(Form1::Capitals);
+    game.window.start();
+    game.r = 35.5 / 50.0;
+    game.window.typeCharacter(' ');
+    QCOMPARE(game.window.caption(), QStringLiteral(" Oklahoma\rCity "));
+    QCOMPARE(game.window.windowTitle(), QStringLiteral(" Oklahoma City "));
+    game.doubleClick(36);
+    QCOMPARE(game.window.round().hitCount(), 1);
+    QCOMPARE(game.map()->marker(36).caption, QStringLiteral(" Oklahoma\rCity "));
+}
+
+void WindowTest::textPagesReplaceTheMapUntilStartOrAMode()
+{
+    Game game;
+    game.window.start();
+    const QString question = game.window.caption();
+    for (int twice = 0; twice < 2; ++twice)
+        game.window.action("Help")->trigger();
+    QCOMPARE(game.window.surface()->printedLines(), Pages::helpLines());
+    QCOMPARE(game.window.surface()->backgroundColour(), Colours::darkRed());
+    QVERIFY(!game.map()->isPictureVisible() && !game.map()->marker(7).visible);
+    QCOMPARE(game.window.caption(), question);
+    QCOMPARE(game.window.round().count(), 50);
+
+    // Map commands move the hidden markers and leave the page.
+    game.window.typeCharacter('4');
+    game.window.fitScreen();
+    QVERIFY(game.everyMarkerPlaced());
+    QCOMPARE(game.window.surface()->printedLines(), Pages::helpLines());
+    QVERIFY(!game.map()->isPictureVisible());
+
+    game.window.action("Credits")->trigger();
+    QCOMPARE(game.window.surface()->printedLines().value(1), QStringLiteral(" Veltrana"));
+    QCOMPARE(game.window.surface()->printedLines().size(), 9);
+    QCOMPARE(game.window.surface()->backgroundColour(), Colours::darkBlue());
+
+    game.window.action("Start")->trigger();
+    QVERIFY(game.window.surface()->printedLines().isEmpty());
+    QVERIFY(game.map()->isPictureVisible());
+    QVERIFY(game.markersLook(QStringLiteral("?"), 30, Colours::red()));
+    QCOMPARE(game.window.surface()->backgroundColour(), Colours::white());
+
+    game.window.showHelp();
+    game.window.action("Capitals")->trigger();
+    QVERIFY(game.window.surface()->printedLines().isEmpty());
+    QVERIFY(game.markersLook(QString(), 16, Colours::black()));
+}
+
+void WindowTest::commandsTypedDuringAReplacementRunInsideIt()
+{
+    Game game;
+    game.window.start();
+    const QString question = game.window.caption();
+    const MapRect before = game.map()->mapRect();
+    // Queued events run while the first command re-places its markers.
+    QCoreApplication::postEvent(game.map(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Plus,
+                                                          Qt::NoModifier, "+"));
+    QCoreApplication::postEvent(game.map(), new QKeyEvent(QEvent::KeyPress, Qt::Key_2,
+                                                          Qt::NoModifier, "2"));
+    QMetaObject::invokeMethod(&game.window, [&game] { game.window.showHelp(); }, Qt::QueuedConnection);
+    game.window.typeCharacter('6');
+    const MapRect after = game.map()->mapRect();
+    QCOMPARE(after.left, before.left + 1000);
+    QCOMPARE(after.top, before.top + 1000);
+    QCOMPARE(after.width, before.width + 500);
+    QVERIFY(game.everyMarkerPlaced());
+    QCOMPARE(game.window.caption(), question);
+    QCOMPARE(game.window.surface()->printedLines(), Pages::helpLines());
+}
+
+void WindowTest::centerMapCentresInTheClientArea()
+{
+    Game game;
+    for (int i = 0; i < 4; ++i)
+        game.window.typeCharacter('+');
+    game.window.action("CenterMap")->trigger();
+    const QSize client = game.window.surface()->size();
+    const MapRect rect = game.map()->mapRect();
+    QCOMPARE(rect.left + rect.width / 2, client.width() * 15.0f / 2);
+    QCOMPARE(rect.top + rect.height / 2, client.height() * 15.0f / 2);
+    QVERIFY(rect.left < 0 && rect.top < 0);
+    QVERIFY(game.everyMarkerPlaced());
+}
+
+QTEST_MAIN(WindowTest)
+#include "tst_window.moc"
