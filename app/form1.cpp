@@ -22,7 +22,7 @@ constexpr double NameSize = 16;
 constexpr double QuestionSize = 30;
 
 // Where the map stands before start-up fits it to the window.
-constexpr MapRect DesignMapRect{5520.0f, 2160.0f, 69165.0f, 43485.0f};
+constexpr MapRect DesignMapRect {5520.0f, 2160.0f, 69165.0f, 43485.0f};
 
 QString gameCaptionFor(int field)
 {
@@ -66,10 +66,7 @@ Form1::Form1(Clock clock, RandomSource random, QWidget *parent)
         m_random = seededRandom(float(m_clock()));
 }
 
-Form1::~Form1()
-{
-    qApp->removeEventFilter(this);
-}
+Form1::~Form1() { qApp->removeEventFilter(this); }
 
 void Form1::buildMenus()
 {
@@ -108,18 +105,15 @@ void Form1::buildMenus()
 
 QAction *Form1::action(const QString &name) const
 {
-    for (QAction *a : {m_start, m_states, m_capitals, m_biggest, m_centerMap, m_fitScreen,
-                       m_credits, m_help}) {
+    for (QAction *a :
+        {m_start, m_states, m_capitals, m_biggest, m_centerMap, m_fitScreen, m_credits, m_help}) {
         if (a->objectName() == name)
             return a;
     }
     return nullptr;
 }
 
-QString Form1::gameCaption() const
-{
-    return m_gameMenu->title();
-}
+QString Form1::gameCaption() const { return m_gameMenu->title(); }
 
 bool Form1::isModeChecked(int field) const
 {
@@ -319,8 +313,8 @@ void Form1::resetMarkers()
 void Form1::fitScreen()
 {
     const QSize client = m_surface->size();
-    m_map->setMapRect(Navigation::fitted(client.width() * double(TwipsPerPixel),
-                                         client.height() * double(TwipsPerPixel)));
+    m_map->setMapRect(Navigation::fitted(
+        client.width() * double(TwipsPerPixel), client.height() * double(TwipsPerPixel)));
     if (!placeAllLabels())
         return;
     restoreTitle();
@@ -330,7 +324,7 @@ void Form1::centerMap()
 {
     const QSize client = m_surface->size();
     m_map->setMapRect(Navigation::centred(m_map->mapRect(), client.width() * double(TwipsPerPixel),
-                                          client.height() * double(TwipsPerPixel)));
+        client.height() * double(TwipsPerPixel)));
     if (!placeAllLabels())
         return;
     restoreTitle();
@@ -362,7 +356,8 @@ void Form1::start()
     m_round.resetCounters();
     for (int i = 1; i <= StateTable::UpperBound; ++i) {
         const QStringList pieces = splitFields(m_stateTable.record(i));
-        const auto piece = [&pieces](int k) { return k < pieces.size() ? pieces.at(k) : QString(); };
+        const auto piece = [&pieces](
+                               int k) { return k < pieces.size() ? pieces.at(k) : QString(); };
         if (m_states->isChecked())
             m_round.append(piece(0));
         if (m_capitals->isChecked())
@@ -433,14 +428,8 @@ void Form1::showStatistics()
     printPage(lines, Colours::darkBlue());
 }
 
-void Form1::showHelp()
-{
-    printPage(Pages::helpLines(), Pages::helpBackground());
-}
+void Form1::showHelp() { printPage(Pages::helpLines(), Pages::helpBackground()); }
 
-void Form1::showCredits()
-{
-    printPage(Pages::creditsLines(), Pages::creditsBackground());
-}
+void Form1::showCredits() { printPage(Pages::creditsLines(), Pages::creditsBackground()); }
 
 } // namespace Veltrana

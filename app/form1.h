@@ -17,8 +17,7 @@ class TextSurface;
 // The game window. It owns the map, the markers, the text surface, the menus
 // and the round, turns every key, command and double-click into one named
 // action, and keeps the question being asked beside the window title.
-class Form1 : public QMainWindow
-{
+class Form1 : public QMainWindow {
     Q_OBJECT
 
 public:
@@ -26,8 +25,8 @@ public:
     static constexpr int Capitals = 1;
     static constexpr int Biggest = 2;
 
-    explicit Form1(Clock clock = secondsSinceMidnight, RandomSource random = {},
-                   QWidget *parent = nullptr);
+    explicit Form1(
+        Clock clock = secondsSinceMidnight, RandomSource random = {}, QWidget *parent = nullptr);
     ~Form1() override;
 
     static QString productName() { return QStringLiteral("Veltrana"); }

@@ -39,14 +39,8 @@ QStringList creditsLines()
     };
 }
 
-QColor helpBackground()
-{
-    return Colours::darkRed();
-}
+QColor helpBackground() { return Colours::darkRed(); }
 
-QColor creditsBackground()
-{
-    return Colours::darkBlue();
-}
+QColor creditsBackground() { return Colours::darkBlue(); }
 
 } // namespace Veltrana::Pages

@@ -11,8 +11,7 @@ namespace Veltrana {
 // The window's own drawing surface behind the map: a background colour and
 // lines of text printed one under the other from a moving text cursor. The
 // printed lines are kept, so they survive any repaint until the next clear.
-class TextSurface : public QWidget
-{
+class TextSurface : public QWidget {
     Q_OBJECT
 
 public:
@@ -36,8 +35,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    struct PrintedLine
-    {
+    struct PrintedLine {
         double y;
         QString text;
     };

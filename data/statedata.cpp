@@ -4,16 +4,14 @@ namespace Veltrana {
 
 namespace {
 
-struct StateRow
-{
+struct StateRow {
     const char *record;
     const char *position;
 };
 
 // Index 0 is unused so that row i belongs to marker i.
 constexpr StateRow Rows[StateCount + 1] = {
-    {"", ""},
-    {"Alabama - Montgomery - Birmingham", "67 68"}, // 1
+    {"", ""}, {"Alabama - Montgomery - Birmingham", "67 68"}, // 1
     {"Alaska - Juneau - Anchorage", "17 84"}, // 2
     {"Arizona - Phoenix - Phoenix", "16 59"}, // 3
     {"Arkansas - Little Rock - Little Rock", "55 65"}, // 4
@@ -81,10 +79,7 @@ QString positionText(int i)
     return QString::fromLatin1(Rows[i].position);
 }
 
-QStringList splitFields(const QString &record)
-{
-    return record.split(QLatin1Char('-'));
-}
+QStringList splitFields(const QString &record) { return record.split(QLatin1Char('-')); }
 
 void StateTable::load()
 {

@@ -25,8 +25,7 @@ QString positionText(int i);
 QStringList splitFields(const QString &record);
 
 // The fifty records in slots 1 to 50; slot 0 stays empty.
-class StateTable
-{
+class StateTable {
 public:
     static constexpr int UpperBound = StateCount;
 

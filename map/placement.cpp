@@ -122,7 +122,7 @@ MapRect centred(MapRect r, double areaWidth, double areaHeight)
 
 MapRect fitted(double areaWidth, double areaHeight)
 {
-    return MapRect{0.0f, 0.0f, float(areaWidth), float(areaHeight)};
+    return MapRect {0.0f, 0.0f, float(areaWidth), float(areaHeight)};
 }
 
 } // namespace Navigation

@@ -8,8 +8,7 @@ constexpr float TwipsPerPixel = 15.0f;
 
 // The map picture's rectangle in twips, relative to the client area. Kept in
 // single precision because every command reads and writes it that way.
-struct MapRect
-{
+struct MapRect {
     float left = 0;
     float top = 0;
     float width = 0;
@@ -28,8 +27,7 @@ double leadingNumber(const QString &text);
 // The anchor (x %, y %) read from a position text such as "67 68". Pieces are
 // split at every single blank, so two blanks in a row leave an empty piece;
 // a missing or unreadable piece counts as 0.
-struct Anchor
-{
+struct Anchor {
     double x = 0;
     double y = 0;
 };

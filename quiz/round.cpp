@@ -9,14 +9,11 @@
 
 namespace Veltrana {
 
-double secondsSinceMidnight()
-{
-    return QTime::currentTime().msecsSinceStartOfDay() / 1000.0;
-}
+double secondsSinceMidnight() { return QTime::currentTime().msecsSinceStartOfDay() / 1000.0; }
 
 RandomSource seededRandom(float seed)
 {
-    std::seed_seq sequence{std::uint32_t(std::lround(double(seed) * 1000.0))};
+    std::seed_seq sequence {std::uint32_t(std::lround(double(seed) * 1000.0))};
     auto engine = std::make_shared<std::mt19937_64>(sequence);
     return [engine] {
         // 53 random bits give every double in [0, 1) on a uniform grid and
@@ -25,10 +22,7 @@ RandomSource seededRandom(float seed)
     };
 }
 
-std::int32_t wholeSecondsHalfEven(double seconds)
-{
-    return std::int32_t(std::nearbyint(seconds));
-}
+std::int32_t wholeSecondsHalfEven(double seconds) { return std::int32_t(std::nearbyint(seconds)); }
 
 void QuestionRound::removeAt(int index)
 {

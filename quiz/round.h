@@ -24,8 +24,7 @@ std::int32_t wholeSecondsHalfEven(double seconds);
 
 // The state of one question round: the questions not yet answered, the one
 // being asked, and the counters of right and wrong double-clicks.
-class QuestionRound
-{
+class QuestionRound {
 public:
     static constexpr std::int16_t MissLimit = 32767;
 

@@ -53,10 +53,7 @@ QString numberText(double value)
     return (negative ? QStringLiteral("-") : QStringLiteral(" ")) + digits;
 }
 
-double roundToOneDecimal(double value)
-{
-    return std::nearbyint(value * 10.0) / 10.0;
-}
+double roundToOneDecimal(double value) { return std::nearbyint(value * 10.0) / 10.0; }
 
 double elapsedSeconds(double now, std::int32_t startSeconds)
 {

@@ -19,8 +19,7 @@ double roundToOneDecimal(double value);
 // the day's length added back.
 double elapsedSeconds(double now, std::int32_t startSeconds);
 
-struct RoundSummary
-{
+struct RoundSummary {
     int hits = 0;
     int misses = 0;
     std::int32_t startSeconds = 0;

@@ -6,8 +6,7 @@ using namespace Veltrana;
 
 Q_DECLARE_METATYPE(Veltrana::MapRect)
 
-class PlacementTest : public QObject
-{
+class PlacementTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -55,14 +54,18 @@ void PlacementTest::markersSitOnTheirAnchorInWholeTwips_data()
     QTest::addColumn<float>("left");
     QTest::addColumn<float>("top");
 
-    QTest::newRow("900 x 500 map") << MapRect{0, 0, 900, 500} << "67 68" << 40.0f << 603.0f << 320.0f;
-    QTest::newRow("half goes down to even") << MapRect{0, 0, 101, 100} << "50 0" << 0.0f << 50.0f << 0.0f;
-    QTest::newRow("half goes up to even") << MapRect{0, 0, 103, 100} << "50 0" << 0.0f << 52.0f << 0.0f;
-    QTest::newRow("half height rounds to even") << MapRect{0, 0, 100, 100} << "0 0" << 3.0f << 0.0f << -2.0f;
+    QTest::newRow("900 x 500 map")
+        << MapRect {0, 0, 900, 500} << "67 68" << 40.0f << 603.0f << 320.0f;
+    QTest::newRow("half goes down to even")
+        << MapRect {0, 0, 101, 100} << "50 0" << 0.0f << 50.0f << 0.0f;
+    QTest::newRow("half goes up to even")
+        << MapRect {0, 0, 103, 100} << "50 0" << 0.0f << 52.0f << 0.0f;
+    QTest::newRow("half height rounds to even")
+        << MapRect {0, 0, 100, 100} << "0 0" << 3.0f << 0.0f << -2.0f;
     QTest::newRow("empty text: left edge, centred on top edge")
-        << MapRect{150, 300, 9000, 6000} << "" << 450.0f << 150.0f << 75.0f;
-    QTest::newRow("offset map") << MapRect{-1000, 2000, 20000, 10000} << "3 47" << 600.0f << -400.0f
-                                << 6400.0f;
+        << MapRect {150, 300, 9000, 6000} << "" << 450.0f << 150.0f << 75.0f;
+    QTest::newRow("offset map") << MapRect {-1000, 2000, 20000, 10000} << "3 47" << 600.0f
+                                << -400.0f << 6400.0f;
 }
 
 void PlacementTest::markersSitOnTheirAnchorInWholeTwips()
@@ -83,19 +86,19 @@ void PlacementTest::navigationChangesTheRectangle_data()
     QTest::addColumn<MapRect>("before");
     QTest::addColumn<MapRect>("after");
 
-    const MapRect r{100, 200, 20000, 12000};
-    QTest::newRow("+") << QChar('+') << r << MapRect{100, 200, 20500, 12500};
-    QTest::newRow("- allowed") << QChar('-') << r << MapRect{100, 200, 19500, 11500};
+    const MapRect r {100, 200, 20000, 12000};
+    QTest::newRow("+") << QChar('+') << r << MapRect {100, 200, 20500, 12500};
+    QTest::newRow("- allowed") << QChar('-') << r << MapRect {100, 200, 19500, 11500};
     QTest::newRow("- just above the limit")
-        << QChar('-') << MapRect{0, 0, 9001, 9400} << MapRect{0, 0, 8501, 8900};
+        << QChar('-') << MapRect {0, 0, 9001, 9400} << MapRect {0, 0, 8501, 8900};
     QTest::newRow("- refused, height at the limit")
-        << QChar('-') << MapRect{0, 0, 20000, 9000} << MapRect{0, 0, 20000, 9000};
+        << QChar('-') << MapRect {0, 0, 20000, 9000} << MapRect {0, 0, 20000, 9000};
     QTest::newRow("- refused, width at the limit")
-        << QChar('-') << MapRect{0, 0, 9000, 20000} << MapRect{0, 0, 9000, 20000};
-    QTest::newRow("2 moves down") << QChar('2') << r << MapRect{100, 1200, 20000, 12000};
-    QTest::newRow("8 moves up") << QChar('8') << r << MapRect{100, -800, 20000, 12000};
-    QTest::newRow("4 moves left") << QChar('4') << r << MapRect{-900, 200, 20000, 12000};
-    QTest::newRow("6 moves right") << QChar('6') << r << MapRect{1100, 200, 20000, 12000};
+        << QChar('-') << MapRect {0, 0, 9000, 20000} << MapRect {0, 0, 9000, 20000};
+    QTest::newRow("2 moves down") << QChar('2') << r << MapRect {100, 1200, 20000, 12000};
+    QTest::newRow("8 moves up") << QChar('8') << r << MapRect {100, -800, 20000, 12000};
+    QTest::newRow("4 moves left") << QChar('4') << r << MapRect {-900, 200, 20000, 12000};
+    QTest::newRow("6 moves right") << QChar('6') << r << MapRect {1100, 200, 20000, 12000};
 }
 
 void PlacementTest::navigationChangesTheRectangle()
@@ -105,12 +108,24 @@ void PlacementTest::navigationChangesTheRectangle()
     QFETCH(MapRect, after);
     MapRect (*rule)(MapRect) = nullptr;
     switch (key.unicode()) {
-    case '+': rule = Navigation::zoomIn; break;
-    case '-': rule = Navigation::zoomOut; break;
-    case '2': rule = Navigation::moveDown; break;
-    case '8': rule = Navigation::moveUp; break;
-    case '4': rule = Navigation::moveLeft; break;
-    case '6': rule = Navigation::moveRight; break;
+    case '+':
+        rule = Navigation::zoomIn;
+        break;
+    case '-':
+        rule = Navigation::zoomOut;
+        break;
+    case '2':
+        rule = Navigation::moveDown;
+        break;
+    case '8':
+        rule = Navigation::moveUp;
+        break;
+    case '4':
+        rule = Navigation::moveLeft;
+        break;
+    case '6':
+        rule = Navigation::moveRight;
+        break;
     }
     QVERIFY(rule(before) == after);
 }
@@ -128,7 +143,7 @@ void PlacementTest::repeatedZoomingHasNoLargestSize()
     QCOMPARE(r.height, 8600.0f);
     QCOMPARE(r.width, 21800.0f);
 
-    const MapRect centred = Navigation::centred(MapRect{0, 0, 1001, 2000}, 3000, 1000);
+    const MapRect centred = Navigation::centred(MapRect {0, 0, 1001, 2000}, 3000, 1000);
     QCOMPARE(centred.left, 999.5f);
     QCOMPARE(centred.top, -500.0f);
 }

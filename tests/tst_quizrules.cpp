@@ -6,8 +6,7 @@
 
 using namespace Veltrana;
 
-class QuizRulesTest : public QObject
-{
+class QuizRulesTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -77,27 +76,35 @@ void QuizRulesTest::statisticsPageSumsUpTheRound_data()
     QTest::addColumn<QString>("mode");
     QTest::addColumn<QStringList>("expected"); // shots, missed, hits, elapsed
 
-    QTest::newRow("50/10 in 7:40") << 50 << 10 << 460.0 << " Capitals"
-        << QStringList{" Total Shots :  60", " Missed       :  10    ,   16.7%",
-                       " Hits           :  50   ,   83.3%", " Elapsed time :  7.7 minutes."};
+    QTest::newRow("50/10 in 7:40")
+        << 50 << 10 << 460.0 << " Capitals"
+        << QStringList {" Total Shots :  60", " Missed       :  10    ,   16.7%",
+               " Hits           :  50   ,   83.3%", " Elapsed time :  7.7 minutes."};
     QTest::newRow("no misses") << 50 << 0 << 300.0 << " States"
-        << QStringList{" Total Shots :  50", " Missed       :  0    ,   0%",
-                       " Hits           :  50   ,   100%", " Elapsed time :  5 minutes."};
+                               << QStringList {" Total Shots :  50", " Missed       :  0    ,   0%",
+                                      " Hits           :  50   ,   100%",
+                                      " Elapsed time :  5 minutes."};
     QTest::newRow("one miss") << 50 << 1 << 60.0 << " States"
-        << QStringList{" Total Shots :  51", " Missed       :  1    ,   2%",
-                       " Hits           :  50   ,   98%", " Elapsed time :  1 minutes."};
-    QTest::newRow("halves to even") << 50 << 110 << 20.0 << " Biggest City"
-        << QStringList{" Total Shots :  160", " Missed       :  110    ,   68.8%",
-                       " Hits           :  50   ,   31.2%", " Elapsed time : 0.3 minute."};
+                              << QStringList {" Total Shots :  51", " Missed       :  1    ,   2%",
+                                     " Hits           :  50   ,   98%",
+                                     " Elapsed time :  1 minutes."};
+    QTest::newRow("halves to even")
+        << 50 << 110 << 20.0 << " Biggest City"
+        << QStringList {" Total Shots :  160", " Missed       :  110    ,   68.8%",
+               " Hits           :  50   ,   31.2%", " Elapsed time : 0.3 minute."};
     QTest::newRow("2 seconds") << 50 << 0 << 2.0 << " States"
-        << QStringList{" Total Shots :  50", " Missed       :  0    ,   0%",
-                       " Hits           :  50   ,   100%", " Elapsed time : 0 minute."};
-    QTest::newRow("58 seconds round up to a minute") << 50 << 0 << 58.0 << " States"
-        << QStringList{" Total Shots :  50", " Missed       :  0    ,   0%",
-                       " Hits           :  50   ,   100%", " Elapsed time :  1 minutes."};
+                               << QStringList {" Total Shots :  50", " Missed       :  0    ,   0%",
+                                      " Hits           :  50   ,   100%",
+                                      " Elapsed time : 0 minute."};
+    QTest::newRow("58 seconds round up to a minute")
+        << 50 << 0 << 58.0 << " States"
+        << QStringList {" Total Shots :  50", " Missed       :  0    ,   0%",
+               " Hits           :  50   ,   100%", " Elapsed time :  1 minutes."};
     QTest::newRow("30 seconds") << 50 << 0 << 30.0 << " States"
-        << QStringList{" Total Shots :  50", " Missed       :  0    ,   0%",
-                       " Hits           :  50   ,   100%", " Elapsed time : 0.5 minute."};
+                                << QStringList {" Total Shots :  50",
+                                       " Missed       :  0    ,   0%",
+                                       " Hits           :  50   ,   100%",
+                                       " Elapsed time : 0.5 minute."};
 }
 
 void QuizRulesTest::statisticsPageSumsUpTheRound()
@@ -115,20 +122,20 @@ void QuizRulesTest::statisticsPageSumsUpTheRound()
     summary.now = 36000 + seconds;
     summary.gameCaption = QStringLiteral("Game :") + mode;
     const QStringList lines = statisticsLines(summary);
-    QCOMPARE(lines, QStringList({"", " GAME STATISTICS : ", "", " Game mode : " + mode, "",
-                                 expected.at(0), "", expected.at(1), expected.at(2), "",
-                                 expected.at(3)}));
+    QCOMPARE(lines,
+        QStringList({"", " GAME STATISTICS : ", "", " Game mode : " + mode, "", expected.at(0), "",
+            expected.at(1), expected.at(2), "", expected.at(3)}));
 }
 
 void QuizRulesTest::statisticsPageNeedsAShot()
 {
-    QVERIFY(statisticsLines(RoundSummary{}).isEmpty());
+    QVERIFY(statisticsLines(RoundSummary {}).isEmpty());
 
     // A round that ran past midnight counts the time it really took, and a
     // start rounded up past the end is no negative time.
     QCOMPARE(elapsedSeconds(30.0, 86370), 60.0);
     QCOMPARE(elapsedSeconds(100.6, 101), 0.0);
-    RoundSummary overnight{50, 0, 86340, 120.0, QStringLiteral("Game : States")};
+    RoundSummary overnight {50, 0, 86340, 120.0, QStringLiteral("Game : States")};
     QCOMPARE(statisticsLines(overnight).last(), QStringLiteral(" Elapsed time :  3 minutes."));
 }
 

@@ -5,8 +5,7 @@
 
 using namespace Veltrana;
 
-class StateDataTest : public QObject
-{
+class StateDataTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -24,13 +23,27 @@ void StateDataTest::recordsSplitIntoUntrimmedFields_data()
     QTest::addColumn<QString>("capital");
     QTest::addColumn<QString>("city");
 
-    QTest::newRow("Alabama") << 1 << "Alabama " << " Montgomery " << " Birmingham";
-    QTest::newRow("Missouri") << 25 << "Missouri " << " Jefferson\rCity " << " Kansas\rCity";
-    QTest::newRow("North Dakota") << 34 << "North\rDakota " << " Bismarck " << " Fargo";
-    QTest::newRow("Oklahoma") << 36 << "Oklahoma " << " Oklahoma\rCity " << " Oklahoma\rCity";
-    QTest::newRow("South Dakota") << 41 << "South\r Dakota " << " Pierre " << " Sioux Falls";
-    QTest::newRow("West Virginia") << 48 << "West Virginia " << " Charleston " << " Charleston";
-    QTest::newRow("Wyoming") << 50 << "Wyoming " << " Cheyenne " << " Cheyenne ";
+    QTest::newRow("Alabama") << 1 << "Alabama "
+                             << " Montgomery "
+                             << " Birmingham";
+    QTest::newRow("Missouri") << 25 << "Missouri "
+                              << " Jefferson\rCity "
+                              << " Kansas\rCity";
+    QTest::newRow("North Dakota") << 34 << "North\rDakota "
+                                  << " Bismarck "
+                                  << " Fargo";
+    QTest::newRow("Oklahoma") << 36 << "Oklahoma "
+                              << " Oklahoma\rCity "
+                              << " Oklahoma\rCity";
+    QTest::newRow("South Dakota") << 41 << "South\r Dakota "
+                                  << " Pierre "
+                                  << " Sioux Falls";
+    QTest::newRow("West Virginia") << 48 << "West Virginia "
+                                   << " Charleston "
+                                   << " Charleston";
+    QTest::newRow("Wyoming") << 50 << "Wyoming "
+                             << " Cheyenne "
+                             << " Cheyenne ";
 }
 
 void StateDataTest::recordsSplitIntoUntrimmedFields()
@@ -88,7 +101,7 @@ void StateDataTest::onlyPortlandRepeatsWithinAColumn()
             const QString field = splitFields(stateRecord(i)).at(k);
             (seen.contains(field) ? repeated : seen).append(field);
         }
-        QCOMPARE(repeated, k == 2 ? QStringList{QStringLiteral(" Portland")} : QStringList());
+        QCOMPARE(repeated, k == 2 ? QStringList {QStringLiteral(" Portland")} : QStringList());
     }
 }
 

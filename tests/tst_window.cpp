@@ -14,11 +14,10 @@ using namespace Veltrana;
 namespace {
 
 // A window with a clock and a generator the test controls.
-struct Game
-{
+struct Game {
     double now = 36000.0;
     double r = 0.0;
-    Form1 window{[this] { return now; }, [this] { return r; }};
+    Form1 window {[this] { return now; }, [this] { return r; }};
 
     Game()
     {
@@ -47,7 +46,7 @@ struct Game
     }
 
     void type(const QString &text, Qt::Key key = Qt::Key_unknown,
-              Qt::KeyboardModifiers modifiers = Qt::NoModifier) const
+        Qt::KeyboardModifiers modifiers = Qt::NoModifier) const
     {
         // Sent to a child, as when the map or the menu bar has the focus.
         QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
@@ -60,7 +59,8 @@ struct Game
         for (int i = 1; i <= MapView::MarkerCount; ++i) {
             const Marker &m = map()->marker(i);
             const Anchor a = parseAnchor(m.tag);
-            if (m.left != markerLeft(rect, a) || m.top != markerTop(rect, a, map()->markerHeight(i)))
+            if (m.left != markerLeft(rect, a)
+                || m.top != markerTop(rect, a, map()->markerHeight(i)))
                 return false;
         }
         return true;
@@ -80,8 +80,7 @@ struct Game
 
 } // namespace
 
-class WindowTest : public QObject
-{
+class WindowTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -129,8 +128,8 @@ void WindowTest::menuBarHoldsTheCommandsInOrder()
     QStringList captions;
     for (QAction *a : game.window.menuBar()->actions())
         captions << a->text();
-    QCOMPARE(captions, QStringList({"Start", "Game : States", "Center map", "Fit screen", "Credits",
-                                    "Help"}));
+    QCOMPARE(captions,
+        QStringList({"Start", "Game : States", "Center map", "Fit screen", "Credits", "Help"}));
     QStringList modes;
     for (const char *name : {"States", "Capitals", "Biggest"})
         modes << game.window.action(QString::fromLatin1(name))->text();
@@ -153,10 +152,12 @@ void WindowTest::keysActByTypedCharacter_data()
     QTest::addColumn<float>("dSize");
 
     QTest::newRow("+") << "+" << int(Qt::Key_Plus) << 0 << 0.0f << 0.0f << 500.0f;
-    QTest::newRow("keypad +") << "+" << int(Qt::Key_Plus) << int(Qt::KeypadModifier) << 0.0f << 0.0f << 500.0f;
+    QTest::newRow("keypad +") << "+" << int(Qt::Key_Plus) << int(Qt::KeypadModifier) << 0.0f << 0.0f
+                              << 500.0f;
     QTest::newRow("-") << "-" << int(Qt::Key_Minus) << 0 << 0.0f << 0.0f << -500.0f;
     QTest::newRow("2") << "2" << int(Qt::Key_2) << 0 << 0.0f << 1000.0f << 0.0f;
-    QTest::newRow("keypad 8") << "8" << int(Qt::Key_8) << int(Qt::KeypadModifier) << 0.0f << -1000.0f << 0.0f;
+    QTest::newRow("keypad 8") << "8" << int(Qt::Key_8) << int(Qt::KeypadModifier) << 0.0f
+                              << -1000.0f << 0.0f;
     QTest::newRow("4") << "4" << int(Qt::Key_4) << 0 << -1000.0f << 0.0f << 0.0f;
     QTest::newRow("6") << "6" << int(Qt::Key_6) << 0 << 1000.0f << 0.0f << 0.0f;
     QTest::newRow("5") << "5" << int(Qt::Key_5) << 0 << 0.0f << 0.0f << 0.0f;
@@ -164,8 +165,10 @@ void WindowTest::keysActByTypedCharacter_data()
     QTest::newRow("letter") << "a" << int(Qt::Key_A) << 0 << 0.0f << 0.0f << 0.0f;
     QTest::newRow("Enter") << "\r" << int(Qt::Key_Return) << 0 << 0.0f << 0.0f << 0.0f;
     QTest::newRow("Escape") << "\x1b" << int(Qt::Key_Escape) << 0 << 0.0f << 0.0f << 0.0f;
-    QTest::newRow("cursor key types nothing") << "" << int(Qt::Key_Right) << 0 << 0.0f << 0.0f << 0.0f;
-    QTest::newRow("space outside a round") << " " << int(Qt::Key_Space) << 0 << 0.0f << 0.0f << 0.0f;
+    QTest::newRow("cursor key types nothing")
+        << "" << int(Qt::Key_Right) << 0 << 0.0f << 0.0f << 0.0f;
+    QTest::newRow("space outside a round")
+        << " " << int(Qt::Key_Space) << 0 << 0.0f << 0.0f << 0.0f;
 }
 
 void WindowTest::keysActByTypedCharacter()
@@ -356,7 +359,8 @@ void WindowTest::modeChangeDuringARoundShowsTheAnswers()
     // the mode chosen last.
     while (game.window.round().count() > 0)
         game.doubleClick(game.answerMarker());
-    QCOMPARE(game.window.surface()->printedLines().value(3), QStringLiteral(" Game mode :  Capitals"));
+    QCOMPARE(
+        game.window.surface()->printedLines().value(3), QStringLiteral(" Game mode :  Capitals"));
 }
 
 void WindowTest::lineBreaksInQuestionsShowAsBlanksInTheTitle()
@@ -417,11 +421,12 @@ void WindowTest::commandsTypedDuringAReplacementRunInsideIt()
     const QString question = game.window.caption();
     const MapRect before = game.map()->mapRect();
     // Queued events run while the first command re-places its markers.
-    QCoreApplication::postEvent(game.map(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Plus,
-                                                          Qt::NoModifier, "+"));
-    QCoreApplication::postEvent(game.map(), new QKeyEvent(QEvent::KeyPress, Qt::Key_2,
-                                                          Qt::NoModifier, "2"));
-    QMetaObject::invokeMethod(&game.window, [&game] { game.window.showHelp(); }, Qt::QueuedConnection);
+    QCoreApplication::postEvent(
+        game.map(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Plus, Qt::NoModifier, "+"));
+    QCoreApplication::postEvent(
+        game.map(), new QKeyEvent(QEvent::KeyPress, Qt::Key_2, Qt::NoModifier, "2"));
+    QMetaObject::invokeMethod(
+        &game.window, [&game] { game.window.showHelp(); }, Qt::QueuedConnection);
     game.window.typeCharacter('6');
     const MapRect after = game.map()->mapRect();
     QCOMPARE(after.left, before.left + 1000);
