@@ -6,7 +6,7 @@ VELTRANA_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source=scripts/deps.sh
 source "$VELTRANA_ROOT/scripts/deps.sh"
 
-veltrana_install_packages "${VELTRANA_PACKAGES[@]}"
+veltrana_install_packages "${VELTRANA_PACKAGES[@]}" "${VELTRANA_TEST_PACKAGES[@]}"
 veltrana_build "$VELTRANA_ROOT/build-tests" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON
 
 export QT_QPA_PLATFORM=offscreen

@@ -7,6 +7,12 @@ VELTRANA_PACKAGES=(
     fonts-liberation
 )
 
+# Only for the suite: validating the menu entry and the metainfo, and building
+# and checking the Debian package.
+VELTRANA_TEST_PACKAGES=(
+    desktop-file-utils appstream dpkg-dev file
+)
+
 veltrana_missing_packages() {
     local missing=() pkg
     for pkg in "$@"; do
@@ -30,9 +36,10 @@ veltrana_install_packages() {
         sudo=(sudo)
     fi
     export DEBIAN_FRONTEND=noninteractive
+    local names
+    read -r -a names <<<"$missing"
     "${sudo[@]}" apt-get update -qq &&
-        # shellcheck disable=SC2086
-        "${sudo[@]}" apt-get install -y -qq --no-install-recommends $missing
+        "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${names[@]}"
 }
 
 # Configures and builds into the given folder with the given extra options.
