@@ -44,9 +44,12 @@ Form1::Form1(Clock clock, RandomSource random, QWidget *parent)
     , m_random(std::move(random))
 {
     setObjectName(QStringLiteral("Form1"));
+    // The map view starts decoding its picture in the background as it is
+    // built; built first, it does so before the fonts are loaded.
+    m_map = new MapView;
     m_surface = new TextSurface(this);
     setCentralWidget(m_surface);
-    m_map = new MapView(m_surface);
+    m_map->setParent(m_surface);
     auto *layout = new QGridLayout(m_surface);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_map);

@@ -1,9 +1,11 @@
 #include "mapview.h"
 
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScreen>
 
 #include <cmath>
 
@@ -14,16 +16,19 @@ constexpr int PulseSteps = 10;
 constexpr int PulseStepMs = 30;
 constexpr double PulseGrowth = 2.0; // points per step
 
-QStringList captionLines(const QString &caption)
-{
-    return caption.split(QLatin1Char('\r'));
-}
+QStringList captionLines(const QString &caption) { return caption.split(QLatin1Char('\r')); }
 } // namespace
 
 MapView::MapView(QWidget *parent)
     : QWidget(parent)
 {
     m_picture.load();
+    // The game window opens maximized and fits the map to itself, so the
+    // copy of the picture for a screen-sized map is decoded meanwhile.
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QSizeF available = screen->availableSize();
+        m_picture.prepare(available, available);
+    }
     for (Marker &m : m_markers)
         m.box = textBox(m.caption, m.fontSize);
     m_pulse.setInterval(PulseStepMs);
@@ -78,23 +83,19 @@ QRectF MapView::markerBox(int i) const
     return boxAt(m, m.box);
 }
 
-float MapView::markerWidth(int i) const
-{
-    return float(marker(i).box.width()) * TwipsPerPixel;
-}
+float MapView::markerWidth(int i) const { return float(marker(i).box.width()) * TwipsPerPixel; }
 
-float MapView::markerHeight(int i) const
-{
-    return float(marker(i).box.height()) * TwipsPerPixel;
-}
+float MapView::markerHeight(int i) const { return float(marker(i).box.height()) * TwipsPerPixel; }
 
 void MapView::updateMarker(int i, const QRectF &oldBox)
 {
     const Marker &m = marker(i);
     if (!m.visible && !(m_pulseIndex == i && m_pulse.isActive()))
         return;
-    // Antialiased glyphs may spill a pixel beyond the box.
-    update(oldBox.united(markerBox(i)).toAlignedRect().adjusted(-2, -2, 2, 2));
+    // Only the two boxes, not all that lies between them. Antialiased
+    // glyphs may spill a pixel beyond the box.
+    update(QRegion(oldBox.toAlignedRect().adjusted(-2, -2, 2, 2))
+        + QRegion(markerBox(i).toAlignedRect().adjusted(-2, -2, 2, 2)));
 }
 
 void MapView::refit(int i)
@@ -138,10 +139,7 @@ void MapView::setMarkerVisible(int i, bool visible)
     update(box.toAlignedRect().adjusted(-2, -2, 2, 2));
 }
 
-void MapView::setMarkerTag(int i, const QString &tag)
-{
-    markerRef(i).tag = tag;
-}
+void MapView::setMarkerTag(int i, const QString &tag) { markerRef(i).tag = tag; }
 
 void MapView::setMarkerLeft(int i, float left)
 {
@@ -185,7 +183,8 @@ void MapView::advancePulse()
     ++m_pulseStep;
     if (m_pulseStep > PulseSteps)
         m_pulse.stop();
-    const QSize after = textBox(m.caption, m.fontSize + PulseGrowth * std::min(m_pulseStep, PulseSteps));
+    const QSize after =
+        textBox(m.caption, m.fontSize + PulseGrowth * std::min(m_pulseStep, PulseSteps));
     updateMarker(i, boxAt(m, before).united(boxAt(m, after)));
 }
 
@@ -201,7 +200,7 @@ int MapView::markerAt(const QPointF &pos) const
 QRectF MapView::pictureTarget() const
 {
     return QRectF(double(m_rect.left) / TwipsPerPixel, double(m_rect.top) / TwipsPerPixel,
-                  double(m_rect.width) / TwipsPerPixel, double(m_rect.height) / TwipsPerPixel);
+        double(m_rect.width) / TwipsPerPixel, double(m_rect.height) / TwipsPerPixel);
 }
 
 void MapView::paintMarker(QPainter &painter, const Marker &m, double points) const
@@ -225,7 +224,7 @@ void MapView::paintEvent(QPaintEvent *event)
     QPainter painter(this);
     const QRectF exposed = event->rect();
     if (m_pictureVisible)
-        m_picture.draw(painter, pictureTarget(), exposed);
+        m_picture.draw(painter, pictureTarget(), rect(), event->region());
 
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     for (int i = 1; i <= MarkerCount; ++i) {

@@ -4,7 +4,7 @@
 
 VELTRANA_PACKAGES=(
     cmake ninja-build g++ pkg-config
-    qt6-base-dev qt6-base-dev-tools libgl-dev
+    qt6-base-dev qt6-base-dev-tools libgl-dev libjpeg-dev
     fonts-liberation
 )
 

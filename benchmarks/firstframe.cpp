@@ -1,0 +1,70 @@
+// Starts the game window the way the game's main() does and ends the process
+// as soon as the first frame showing the map with all fifty markers has
+// reached the display. Prints the moments it passed, for the start-up
+// benchmark that launches it.
+
+#include "benchtools.h"
+#include "gamewindow.h"
+
+#include "form1.h"
+#include "mappicture.h"
+#include "mapview.h"
+
+#include <QApplication>
+#include <QTimer>
+
+#include <cstdio>
+#include <unistd.h>
+
+using namespace Veltrana;
+using Bench::nowNs;
+
+int main(int argc, char *argv[])
+{
+    const std::int64_t mainStart = nowNs();
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Veltrana"));
+    const std::int64_t appReady = nowNs();
+
+    Form1 window;
+    const std::int64_t windowBuilt = nowNs();
+
+    std::int64_t showReturned = 0;
+    std::int64_t firstPaint = 0;
+    std::int64_t started = 0;
+    double framePaintMs = 0;
+    bool done = false;
+    Bench::FrameWatcher *watcher = nullptr;
+    Bench::FrameWatcher frames(window.mapView(), [&] {
+        if (!firstPaint)
+            firstPaint = watcher->lastFrameEndNs();
+        if (done || !started
+            || !Bench::isCompleteFrame(*window.mapView(), watcher->paintedRegion()))
+            return;
+        done = true;
+        framePaintMs = watcher->paintMs();
+        // The backing store is flushed right after the paint; once control is
+        // back in the event loop the frame has been handed to the display.
+        QTimer::singleShot(0, [&] {
+            QGuiApplication::sync();
+            const std::int64_t shown = nowNs();
+            const Bench::Memory mem = Bench::memory();
+            std::printf("main=%lld app=%lld window=%lld show=%lld firstpaint=%lld started=%lld "
+                        "frame=%lld framepaintms=%.3f peakkb=%ld size=%dx%d\n",
+                (long long)mainStart, (long long)appReady, (long long)windowBuilt,
+                (long long)showReturned, (long long)firstPaint, (long long)started,
+                (long long)shown, framePaintMs, mem.peakKb, window.width(), window.height());
+            std::fflush(stdout);
+            _exit(0);
+        });
+    });
+    watcher = &frames;
+    QObject::connect(&window, &Form1::startupFinished, [&] {
+        started = nowNs();
+        frames.reset();
+    });
+
+    Bench::showAsTheGameDoes(window);
+    showReturned = nowNs();
+    return app.exec();
+}

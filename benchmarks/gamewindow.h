@@ -1,0 +1,24 @@
+#pragma once
+
+namespace Veltrana {
+class Form1;
+class MapView;
+} // namespace Veltrana
+
+class QRegion;
+
+namespace Veltrana::Bench {
+
+// Shows the window as the game's main() does: on the whole available screen,
+// maximized.
+void showAsTheGameDoes(Form1 &window);
+
+// True once the map view has painted all of itself with the picture and
+// every marker shown.
+bool isCompleteFrame(const MapView &map, const QRegion &painted);
+
+// Shows the window as the game does and returns once start-up has finished
+// and its first complete frame has reached the display.
+void startGame(Form1 &window);
+
+} // namespace Veltrana::Bench

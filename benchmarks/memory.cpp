@@ -1,0 +1,42 @@
+// Memory benchmark: peak resident memory of the game once start-up has shown
+// the map, then while "+" is typed 500 times, each press handled and painted
+// before the next.
+
+#include "benchtools.h"
+#include "gamewindow.h"
+
+#include "form1.h"
+#include "mapview.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+
+#include <cstdio>
+
+using namespace Veltrana;
+using namespace Veltrana::Bench;
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    Form1 window;
+    startGame(window);
+
+    const auto report = [&window](const char *when) {
+        const Memory mem = memory();
+        std::printf("  %-22s peak %6.1f MB   now %6.1f MB   map width %7.0f px\n", when,
+            mem.peakKb / 1024.0, mem.currentKb / 1024.0,
+            double(window.mapView()->mapRect().width) / double(TwipsPerPixel));
+    };
+    std::printf("Resident memory, window %dx%d\n", window.width(), window.height());
+    report("after start-up");
+    constexpr int Presses = 500;
+    for (int i = 1; i <= Presses; ++i) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QStringLiteral("+"));
+        QApplication::sendEvent(&window, &press);
+        settle();
+        if (i % 100 == 0)
+            report(qPrintable(QStringLiteral("after %1 \"+\"").arg(i)));
+    }
+    return 0;
+}

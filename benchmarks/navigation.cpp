@@ -1,0 +1,126 @@
+// Navigation benchmark: the time of one "+" and one "6" typed into the game
+// window, from the key event to the repainted window reaching the display.
+// That covers the rectangle change, the re-placement of the fifty markers
+// with its event servicing and every repaint it causes. Measured with the
+// map at 1, 4, 16 and 64 times its fitted width, taking turns between the
+// sizes so that the machine's noise falls on all of them alike.
+
+#include "benchtools.h"
+#include "gamewindow.h"
+
+#include "form1.h"
+#include "mapview.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+
+#include <cstdio>
+
+using namespace Veltrana;
+using namespace Veltrana::Bench;
+
+namespace {
+
+struct Step {
+    double ms = 0;
+    int paints = 0;
+    double paintMs = 0; // the map view's own paints
+    double paintedShare = 0; // of the map view's area
+};
+
+Step typeKey(Form1 &window, FrameWatcher &frames, QChar c)
+{
+    frames.reset();
+    const std::int64_t start = nowNs();
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(&window, &press);
+    settle();
+    Step step;
+    step.ms = msBetween(start, nowNs());
+    step.paints = frames.frames();
+    step.paintMs = frames.paintMs();
+    const QRegion whole(window.mapView()->rect());
+    const QRegion painted = frames.paintedRegion() & whole;
+    double area = 0;
+    for (const QRect &r : painted)
+        area += double(r.width()) * r.height();
+    step.paintedShare =
+        area / (double(whole.boundingRect().width()) * whole.boundingRect().height());
+    return step;
+}
+
+// Puts the map back at the measured size, re-placing the markers as a
+// command would, outside the timed part.
+void restore(Form1 &window, const MapRect &rect)
+{
+    window.mapView()->setMapRect(rect);
+    window.placeAllLabels();
+    settle();
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    int rounds = 25;
+    const QStringList args = QCoreApplication::arguments();
+    if (const int i = int(args.indexOf(QStringLiteral("--rounds"))); i > 0 && i + 1 < args.size())
+        rounds = std::max(1, args.at(i + 1).toInt());
+
+    Form1 window;
+    startGame(window);
+    FrameWatcher frames(window.mapView());
+
+    const MapRect fitted = window.mapView()->mapRect();
+    const std::vector<int> factors {1, 4, 16, 64};
+    std::vector<MapRect> rects;
+    for (int factor : factors) {
+        // Centred as the "Center map" command would put it.
+        window.mapView()->setMapRect({0, 0, fitted.width * factor, fitted.height * factor});
+        window.centerMap();
+        settle();
+        rects.push_back(window.mapView()->mapRect());
+    }
+
+    struct Figures {
+        std::vector<double> plus, six;
+        std::vector<double> paints, paintMs, share;
+    };
+    std::vector<Figures> figures(factors.size());
+    constexpr int WarmUps = 2;
+    for (int round = 0; round < WarmUps + rounds; ++round) {
+        for (size_t k = 0; k < factors.size(); ++k) {
+            restore(window, rects[k]);
+            const Step plus = typeKey(window, frames, QLatin1Char('+'));
+            restore(window, rects[k]);
+            const Step six = typeKey(window, frames, QLatin1Char('6'));
+            if (round < WarmUps)
+                continue;
+            figures[k].plus.push_back(plus.ms);
+            figures[k].six.push_back(six.ms);
+            figures[k].paints.push_back(plus.paints);
+            figures[k].paintMs.push_back(plus.paintMs);
+            figures[k].share.push_back(plus.paintedShare);
+        }
+    }
+
+    std::printf("Navigation step, window %dx%d (map view %dx%d), %d rounds (after %d warm-ups)\n",
+        window.width(), window.height(), window.mapView()->width(), window.mapView()->height(),
+        rounds, WarmUps);
+    std::printf("  %-6s %12s %10s %10s %10s %10s %8s %9s %11s\n", "zoom", "map width", "'+' med",
+        "'+' p90", "'6' med", "'6' p90", "paints", "painted", "paint time");
+    for (size_t k = 0; k < factors.size(); ++k) {
+        const Figures &f = figures[k];
+        std::printf("  %4dx  %9.0f px %7.2f ms %7.2f ms %7.2f ms %7.2f ms %8.0f %8.0f%% %8.2f ms\n",
+            factors[k], double(rects[k].width) / double(TwipsPerPixel), median(f.plus),
+            percentile(f.plus, 0.9), median(f.six), percentile(f.six, 0.9), median(f.paints),
+            100.0 * median(f.share), median(f.paintMs));
+    }
+    std::printf("  64x / 1x: '+' %.2f, '6' %.2f\n",
+        median(figures.back().plus) / median(figures.front().plus),
+        median(figures.back().six) / median(figures.front().six));
+    const Memory mem = memory();
+    std::printf("  peak resident memory %.1f MB\n", mem.peakKb / 1024.0);
+    return 0;
+}

@@ -1,0 +1,56 @@
+// Saves what a player sees, to judge the picture's quality by eye: the map
+// fitted to the screen, after 20 presses of "+", and fitted to an 800 x 600
+// window. Usage: veltrana_screenshots <folder>
+
+#include "benchtools.h"
+#include "gamewindow.h"
+
+#include "form1.h"
+#include "mapview.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QKeyEvent>
+
+#include <cstdio>
+
+using namespace Veltrana;
+
+namespace {
+
+bool save(Form1 &window, const QString &path)
+{
+    Bench::settle();
+    const bool saved = window.grab().save(path);
+    std::printf("%s %s (%dx%d)\n", saved ? "saved" : "could not save", qPrintable(path),
+        window.width(), window.height());
+    return saved;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    const QStringList args = QCoreApplication::arguments();
+    const QDir folder(args.value(1, QStringLiteral(".")));
+    if (!folder.exists() && !QDir().mkpath(folder.path()))
+        return 1;
+
+    Form1 window;
+    Bench::startGame(window);
+    bool ok = save(window, folder.filePath(QStringLiteral("fitted.png")));
+
+    for (int i = 0; i < 20; ++i) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QStringLiteral("+"));
+        QApplication::sendEvent(&window, &press);
+    }
+    ok = save(window, folder.filePath(QStringLiteral("plus20.png"))) && ok;
+
+    window.showNormal();
+    window.setGeometry(0, 0, 800, 600);
+    Bench::settle();
+    window.fitScreen();
+    ok = save(window, folder.filePath(QStringLiteral("fitted-800x600.png"))) && ok;
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,166 @@
+// Start-up benchmark: launches the game's first-frame program and the empty
+// window yardstick by turns, each many times, timing every run from outside,
+// from just before the process is spawned to the moment its first complete
+// frame reached the display (which the child reports on the same monotonic
+// clock) and to its exit. Prints medians and the in-process breakdown.
+
+#include "benchtools.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QHash>
+#include <QString>
+
+#include <cstdio>
+#include <functional>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char **environ;
+
+using namespace Veltrana::Bench;
+
+namespace {
+
+struct Run {
+    std::int64_t spawned = 0;
+    std::int64_t exited = 0;
+    QHash<QString, QString> values;
+};
+
+// Runs one program and reads the single line it prints.
+bool launch(const QString &program, Run &run)
+{
+    int out[2];
+    if (pipe(out) != 0)
+        return false;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    const QByteArray path = program.toLocal8Bit();
+    char *argv[] = {const_cast<char *>(path.constData()), nullptr};
+    pid_t pid = 0;
+    run.spawned = nowNs();
+    const int failed = posix_spawn(&pid, path.constData(), &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    if (failed) {
+        close(out[0]);
+        return false;
+    }
+    QByteArray text;
+    char buffer[4096];
+    ssize_t n = 0;
+    while ((n = read(out[0], buffer, sizeof buffer)) > 0)
+        text.append(buffer, int(n));
+    close(out[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    run.exited = nowNs();
+    for (const QByteArray &pair : text.trimmed().split(' ')) {
+        const int eq = pair.indexOf('=');
+        if (eq > 0)
+            run.values.insert(
+                QString::fromLatin1(pair.left(eq)), QString::fromLatin1(pair.mid(eq + 1)));
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0
+        && run.values.contains(QStringLiteral("frame"));
+}
+
+double at(const Run &run, const char *key)
+{
+    return msBetween(run.spawned, run.values.value(QString::fromLatin1(key)).toLongLong());
+}
+
+double span(const Run &run, const char *from, const char *to)
+{
+    return at(run, to) - at(run, from);
+}
+
+struct Series {
+    QString name;
+    QString program;
+    std::vector<Run> runs;
+};
+
+void printFigure(const char *label, const std::vector<double> &values)
+{
+    std::printf("  %-44s median %7.1f ms   (p10 %6.1f, p90 %6.1f)\n", label, median(values),
+        percentile(values, 0.1), percentile(values, 0.9));
+}
+
+std::vector<double> collect(const Series &s, const std::function<double(const Run &)> &f)
+{
+    std::vector<double> values;
+    for (const Run &run : s.runs)
+        values.push_back(f(run));
+    return values;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    const QString dir = QCoreApplication::applicationDirPath();
+    int runs = 30;
+    const QStringList args = QCoreApplication::arguments();
+    if (const int i = int(args.indexOf(QStringLiteral("--runs"))); i > 0 && i + 1 < args.size())
+        runs = std::max(1, args.at(i + 1).toInt());
+    constexpr int WarmUps = 3;
+
+    std::vector<Series> series {
+        {QStringLiteral("game window"), dir + QStringLiteral("/veltrana_firstframe"), {}},
+        {QStringLiteral("empty main window"), dir + QStringLiteral("/veltrana_emptywindow"), {}}};
+    for (int i = 0; i < WarmUps + runs; ++i) {
+        // Taking turns spreads the machine's noise evenly over both.
+        for (Series &s : series) {
+            Run run;
+            if (!launch(s.program, run)) {
+                std::fprintf(stderr, "%s did not report a frame\n", qPrintable(s.program));
+                return 1;
+            }
+            if (i >= WarmUps)
+                s.runs.push_back(run);
+        }
+    }
+
+    const Run &sample = series.front().runs.front();
+    std::printf("Start-up, %d runs each (after %d warm-ups), window %s, platform %s\n", runs,
+        WarmUps, qPrintable(sample.values.value(QStringLiteral("size"))),
+        qgetenv("QT_QPA_PLATFORM").isEmpty() ? "xcb" : qgetenv("QT_QPA_PLATFORM").constData());
+    for (const Series &s : series) {
+        std::printf("%s\n", qPrintable(s.name));
+        printFigure("process start -> first complete frame shown",
+            collect(s, [](const Run &r) { return at(r, "frame"); }));
+        printFigure("process start -> process ended",
+            collect(s, [](const Run &r) { return msBetween(r.spawned, r.exited); }));
+        printFigure("  exec and loading, until main()",
+            collect(s, [](const Run &r) { return at(r, "main"); }));
+        printFigure(
+            "  QApplication", collect(s, [](const Run &r) { return span(r, "main", "app"); }));
+        printFigure(
+            "  window creation", collect(s, [](const Run &r) { return span(r, "app", "window"); }));
+        printFigure("  show", collect(s, [](const Run &r) { return span(r, "window", "show"); }));
+        printFigure("  first placement (fit, positions, States)",
+            collect(s, [](const Run &r) { return span(r, "show", "started"); }));
+        printFigure("  first complete frame: paint, flush, shown",
+            collect(s, [](const Run &r) { return span(r, "started", "frame"); }));
+        printFigure("    of which the map view's paints", collect(s, [](const Run &r) {
+            return r.values.value(QStringLiteral("framepaintms")).toDouble();
+        }));
+        printFigure("  first paint of any kind, from process start",
+            collect(s, [](const Run &r) { return at(r, "firstpaint"); }));
+        const std::vector<double> peak = collect(s, [](const Run &r) {
+            return r.values.value(QStringLiteral("peakkb")).toDouble() / 1024.0;
+        });
+        std::printf(
+            "  %-44s median %7.1f MB\n", "peak resident memory at the first frame", median(peak));
+    }
+    const auto frame = [](const Run &r) { return at(r, "frame"); };
+    std::printf("game / empty window, first complete frame: %.2f\n",
+        median(collect(series[0], frame)) / median(collect(series[1], frame)));
+    return 0;
+}

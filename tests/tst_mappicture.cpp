@@ -1,0 +1,293 @@
+#include "mappicture.h"
+
+#include <QImageWriter>
+#include <QPainter>
+#include <QRegion>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace Veltrana;
+
+namespace {
+
+// A picture with detail everywhere, so that any misplaced pixel shows: thin
+// dark lines on coloured bands, its sides not multiples of the JPEG blocks.
+QImage patternPicture(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    QPainter p(&image);
+    for (int x = 0; x < width; x += 23)
+        p.fillRect(x, 0, 23, height, QColor::fromHsv((x * 7) % 360, 90, 240));
+    p.setPen(QPen(Qt::black, 2));
+    for (int y = 5; y < height; y += 37)
+        p.drawLine(0, y, width, y + y / 5);
+    for (int x = 11; x < width; x += 41)
+        p.drawLine(x, 0, x - x / 7, height);
+    return image;
+}
+
+int largestDifference(const QImage &a, const QImage &b, const QRect &area)
+{
+    int largest = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            largest = std::max({largest, std::abs(qRed(p) - qRed(q)),
+                std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))});
+        }
+    }
+    return largest;
+}
+
+QImage drawnView(MapPicture &picture, const QSize &viewport, const QRectF &target,
+    const QRegion &exposed = QRegion())
+{
+    QImage view(viewport, QImage::Format_RGB32);
+    view.fill(Qt::magenta);
+    QPainter p(&view);
+    const QRegion area = exposed.isEmpty() ? QRegion(view.rect()) : exposed;
+    p.setClipRegion(area);
+    picture.draw(p, target, QRectF(view.rect()), area);
+    return view;
+}
+
+} // namespace
+
+class MapPictureTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void eachSizeIsDrawnFromTheSmallestCopyThatCoversIt_data();
+    void eachSizeIsDrawnFromTheSmallestCopyThatCoversIt();
+    void aDecodedPartHasTheSamePixelsAsTheWholeCopy_data();
+    void aDecodedPartHasTheSamePixelsAsTheWholeCopy();
+    void theMapIsDrawnWhereTheWholePictureStretchedWouldBe_data();
+    void theMapIsDrawnWhereTheWholePictureStretchedWouldBe();
+    void aPartialRepaintMatchesTheWholeRepaint();
+    void memoryStaysWithinTheBudgetHoweverFarTheMapIsZoomed();
+    void damagedPicturesAreRefusedOrDrawnWithoutFailing_data();
+    void damagedPicturesAreRefusedOrDrawnWithoutFailing();
+
+private:
+    QTemporaryDir m_dir;
+    QString m_patternPath;
+    QByteArray m_patternBytes;
+    QImage m_pattern;
+};
+
+void MapPictureTest::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    m_pattern = patternPicture(1203, 805);
+    m_patternPath = m_dir.filePath(QStringLiteral("pattern.jpg"));
+    QImageWriter writer(m_patternPath, "jpeg");
+    writer.setQuality(95);
+    QVERIFY(writer.write(m_pattern));
+    QFile file(m_patternPath);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    m_patternBytes = file.readAll();
+}
+
+void MapPictureTest::eachSizeIsDrawnFromTheSmallestCopyThatCoversIt_data()
+{
+    QTest::addColumn<QSizeF>("target");
+    QTest::addColumn<int>("scale");
+    QTest::addColumn<QSize>("copy");
+
+    // The built-in picture is 3304 x 2078; a copy may be enlarged by a fifth.
+    QTest::newRow("fitted to a full-HD window") << QSizeF(1920, 1061) << 4 << QSize(1652, 1039);
+    QTest::newRow("fitted to 800 x 600") << QSizeF(800, 570) << 2 << QSize(826, 520);
+    QTest::newRow("exactly the half copy") << QSizeF(1652, 1039) << 4 << QSize(1652, 1039);
+    QTest::newRow("a fifth wider than the half copy")
+        << QSizeF(1982, 1039) << 4 << QSize(1652, 1039);
+    QTest::newRow("more than a fifth wider") << QSizeF(1990, 1039) << 5 << QSize(2065, 1299);
+    QTest::newRow("more than a fifth taller") << QSizeF(1652, 1250) << 5 << QSize(2065, 1299);
+    QTest::newRow("tiny") << QSizeF(120, 80) << 1 << QSize(413, 260);
+    QTest::newRow("enlarged past the picture") << QSizeF(20000, 12000) << 8 << QSize(3304, 2078);
+}
+
+void MapPictureTest::eachSizeIsDrawnFromTheSmallestCopyThatCoversIt()
+{
+    QFETCH(QSizeF, target);
+    QFETCH(int, scale);
+    QFETCH(QSize, copy);
+    MapPicture picture;
+    QVERIFY(picture.load());
+    QCOMPARE(picture.sourceSize(), QSize(3304, 2078));
+    QCOMPARE(picture.scaleFor(target), scale);
+    QCOMPARE(picture.scaledSize(scale), copy);
+    // The decoder agrees on the copy's size.
+    QCOMPARE(picture.decode(scale, QRect(0, 0, 3, 3)).isNull(), false);
+    QRect decoded;
+    picture.decode(scale, QRect(copy.width() - 2, copy.height() - 2, 10, 10), &decoded);
+    QCOMPARE(decoded.bottom(), copy.height() - 1);
+    QCOMPARE(decoded.right(), copy.width() - 1);
+}
+
+void MapPictureTest::aDecodedPartHasTheSamePixelsAsTheWholeCopy_data()
+{
+    QTest::addColumn<int>("scale");
+    QTest::addColumn<QRect>("part");
+
+    for (int scale : {1, 3, 5, 8}) {
+        const QByteArray s = QByteArray::number(scale) + "/8 ";
+        QTest::newRow(s + "top-left corner") << scale << QRect(0, 0, 17, 9);
+        QTest::newRow(s + "inside, off the block grid")
+            << scale << QRect(37 * scale, 21 * scale, 61, 45);
+        QTest::newRow(s + "over the bottom-right edge")
+            << scale << QRect(1203 * scale / 8 - 13, 805 * scale / 8 - 7, 50, 50);
+    }
+}
+
+void MapPictureTest::aDecodedPartHasTheSamePixelsAsTheWholeCopy()
+{
+    QFETCH(int, scale);
+    QFETCH(QRect, part);
+    MapPicture picture;
+    QVERIFY(picture.load(m_patternPath));
+    const QRect all(QPoint(0, 0), picture.scaledSize(scale));
+    QRect wholeArea;
+    const QImage whole = picture.decode(scale, all, &wholeArea);
+    QCOMPARE(wholeArea, all);
+    QCOMPARE(whole.size(), all.size());
+
+    QRect decoded;
+    const QImage image = picture.decode(scale, part, &decoded);
+    QVERIFY(decoded.contains(part.intersected(all)));
+    QVERIFY(all.contains(decoded));
+    QCOMPARE(image.size(), decoded.size());
+    QCOMPARE(image, whole.copy(decoded));
+}
+
+void MapPictureTest::theMapIsDrawnWhereTheWholePictureStretchedWouldBe_data()
+{
+    QTest::addColumn<double>("zoom");
+    QTest::addColumn<QPointF>("centre"); // share of the picture shown in the middle
+
+    QTest::newRow("fitted") << 1.0 << QPointF(0.5, 0.5);
+    QTest::newRow("3 times, off centre") << 3.0 << QPointF(0.31, 0.77);
+    QTest::newRow("20 times, near the bottom-right") << 20.0 << QPointF(0.97, 0.93);
+    QTest::newRow("64 times, near the top-left") << 64.0 << QPointF(0.02, 0.03);
+}
+
+void MapPictureTest::theMapIsDrawnWhereTheWholePictureStretchedWouldBe()
+{
+    QFETCH(double, zoom);
+    QFETCH(QPointF, centre);
+    const QSize viewport(320, 200);
+    const QSizeF size(viewport.width() * zoom, viewport.height() * zoom);
+    const QRectF target(viewport.width() / 2.0 - centre.x() * size.width(),
+        viewport.height() / 2.0 - centre.y() * size.height(), size.width(), size.height());
+
+    MapPicture picture;
+    QVERIFY(picture.load(m_patternPath));
+    const QImage view = drawnView(picture, viewport, target);
+
+    // The same copy decoded whole and stretched by the painter in one go.
+    const int scale = picture.scaleFor(target.size());
+    const QImage copy = picture.decode(scale, QRect(QPoint(0, 0), picture.scaledSize(scale)));
+    const double kx = target.width() * MapPicture::FullScale / (1203.0 * scale);
+    const double ky = target.height() * MapPicture::FullScale / (805.0 * scale);
+    QImage expected(viewport, QImage::Format_RGB32);
+    expected.fill(Qt::magenta);
+    QPainter p(&expected);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    p.setClipRect(target);
+    p.drawImage(QRectF(target.topLeft(), QSizeF(copy.width() * kx, copy.height() * ky)), copy);
+    p.end();
+
+    // Away from the picture's own border, where a sliver of a pixel may
+    // round either way, every pixel matches.
+    const QRect inner =
+        target.toAlignedRect().adjusted(1, 1, -1, -1).intersected(QRect(QPoint(0, 0), viewport));
+    QVERIFY(!inner.isEmpty());
+    QVERIFY2(largestDifference(view, expected, inner) <= 2,
+        qPrintable(QString::number(largestDifference(view, expected, inner))));
+}
+
+void MapPictureTest::aPartialRepaintMatchesTheWholeRepaint()
+{
+    const QSize viewport(400, 250);
+    const QRectF target(-513.25, -207.5, 1800.5, 1210.25);
+    MapPicture picture;
+    QVERIFY(picture.load(m_patternPath));
+    const QImage whole = drawnView(picture, viewport, target);
+    // A marker's old and new boxes, as a move repaints them.
+    const QRegion boxes = QRegion(37, 41, 83, 27) + QRegion(301, 170, 61, 27);
+    const QImage part = drawnView(picture, viewport, target, boxes);
+    for (const QRect &r : boxes)
+        QVERIFY2(largestDifference(whole, part, r) <= 1,
+            qPrintable(QString::number(largestDifference(whole, part, r))));
+    // Nothing outside them was touched.
+    QCOMPARE(part.pixel(10, 10), QColor(Qt::magenta).rgb());
+    QCOMPARE(part.pixel(200, 120), QColor(Qt::magenta).rgb());
+}
+
+void MapPictureTest::memoryStaysWithinTheBudgetHoweverFarTheMapIsZoomed()
+{
+    // A picture larger than what one small window may keep decoded.
+    const QString path = m_dir.filePath(QStringLiteral("large.jpg"));
+    QVERIFY(patternPicture(2600, 1700).save(path, "jpeg", 90));
+    MapPicture picture;
+    QVERIFY(picture.load(path));
+    const QSize viewport(300, 200);
+    const qint64 budget = picture.cacheBudget(QSizeF(viewport));
+    QVERIFY(qint64(2600) * 1700 * 4 > budget);
+
+    // "+" grows the map by 500 twips (about 33 pixels) a side; every 20th
+    // press the map is also moved so that new parts come into view.
+    QRectF target(0, 0, viewport.width(), viewport.height());
+    qint64 largest = 0;
+    for (int press = 1; press <= 300; ++press) {
+        target.setSize(target.size() + QSizeF(33.3, 33.3));
+        if (press % 20 == 0)
+            target.moveLeft(target.left() - target.width() / 9);
+        drawnView(picture, viewport, target);
+        largest = std::max(largest, picture.cachedBytes());
+    }
+    QVERIFY2(largest <= budget, qPrintable(QStringLiteral("%1 > %2").arg(largest).arg(budget)));
+    QVERIFY(largest > 0);
+}
+
+void MapPictureTest::damagedPicturesAreRefusedOrDrawnWithoutFailing_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("loads");
+
+    QTest::newRow("empty") << QByteArray() << false;
+    QTest::newRow("not a JPEG") << QByteArray("GIF89a not a picture at all") << false;
+    const qsizetype scan = m_patternBytes.indexOf("\xff\xda");
+    QTest::newRow("header only") << m_patternBytes.left(scan + 20) << true;
+    QTest::newRow("cut in the middle") << m_patternBytes.left(m_patternBytes.size() / 2) << true;
+    QByteArray scrambled = m_patternBytes;
+    for (qsizetype i = scrambled.size() / 3; i < scrambled.size(); i += 97)
+        scrambled[i] = char(scrambled[i] ^ 0x5a);
+    QTest::newRow("scrambled data") << scrambled << true;
+}
+
+void MapPictureTest::damagedPicturesAreRefusedOrDrawnWithoutFailing()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, loads);
+    const QString path = m_dir.filePath(QStringLiteral("damaged.jpg"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+    file.close();
+
+    MapPicture picture;
+    QCOMPARE(picture.load(path), loads);
+    QCOMPARE(picture.isNull(), !loads);
+    const QImage view = drawnView(picture, QSize(200, 150), QRectF(-20, -10, 260, 170));
+    // What cannot be read draws nothing; what can is drawn as far as it goes.
+    if (!loads)
+        QCOMPARE(view.pixel(100, 75), QColor(Qt::magenta).rgb());
+}
+
+QTEST_MAIN(MapPictureTest)
+#include "tst_mappicture.moc"
