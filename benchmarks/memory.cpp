@@ -1,6 +1,7 @@
 // Memory benchmark: peak resident memory of the game once start-up has shown
 // the map, then while "+" is typed 500 times, each press handled and painted
-// before the next.
+// before the next. The times of those presses show the rare slow ones, when
+// the map's growth calls for the picture decoded at a larger scale.
 
 #include "benchtools.h"
 #include "gamewindow.h"
@@ -11,6 +12,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 
+#include <algorithm>
 #include <cstdio>
 
 using namespace Veltrana;
@@ -31,12 +33,20 @@ int main(int argc, char *argv[])
     std::printf("Resident memory, window %dx%d\n", window.width(), window.height());
     report("after start-up");
     constexpr int Presses = 500;
+    std::vector<double> steps;
     for (int i = 1; i <= Presses; ++i) {
+        const std::int64_t start = nowNs();
         QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QStringLiteral("+"));
         QApplication::sendEvent(&window, &press);
         settle();
+        steps.push_back(msBetween(start, nowNs()));
         if (i % 100 == 0)
             report(qPrintable(QStringLiteral("after %1 \"+\"").arg(i)));
     }
+    const auto slow =
+        std::count_if(steps.begin(), steps.end(), [](double ms) { return ms > 16.0; });
+    std::printf("  the %d presses: median %.2f ms, p90 %.2f ms, slowest %.2f ms, %d over 16 ms\n",
+        Presses, median(steps), percentile(steps, 0.9),
+        *std::max_element(steps.begin(), steps.end()), int(slow));
     return 0;
 }

@@ -29,6 +29,7 @@ constexpr double WholeCopyShare = 0.6;
 // is decoded. That hardly shows, and it lets the half-size copy, which
 // decodes in less than half the time of the 5/8 one, serve a full-HD window.
 constexpr double Tolerance = 1.2;
+constexpr int LargestReducedScale = 5;
 // The cache holds decoded pixels worth this many windows, and at least this
 // many pixels for small windows.
 constexpr double WindowsCached = 2.0;
@@ -127,7 +128,9 @@ QSize MapPicture::scaledSize(int scale) const
 
 int MapPicture::scaleFor(const QSizeF &target) const
 {
-    for (int scale = 1; scale < FullScale; ++scale) {
+    // 6/8 and 7/8 are left out: the decoder has no fast transform for them,
+    // and the full size, cropped to what is on screen, decodes faster.
+    for (int scale = 1; scale <= LargestReducedScale; ++scale) {
         const QSize size = scaledSize(scale);
         if (size.width() * Tolerance >= target.width()
             && size.height() * Tolerance >= target.height())

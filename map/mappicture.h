@@ -36,8 +36,8 @@ public:
     QSize sourceSize() const { return m_sourceSize; }
 
     // The smallest scale whose copy, enlarged by at most a fifth, covers
-    // target (pixels) in both directions; the full size when even that is
-    // too small.
+    // target (pixels) in both directions; the full size when none up to 5/8
+    // does.
     int scaleFor(const QSizeF &target) const;
     // The whole picture's size at a scale.
     QSize scaledSize(int scale) const;

@@ -107,6 +107,10 @@ void MapPictureTest::eachSizeIsDrawnFromTheSmallestCopyThatCoversIt_data()
         << QSizeF(1982, 1039) << 4 << QSize(1652, 1039);
     QTest::newRow("more than a fifth wider") << QSizeF(1990, 1039) << 5 << QSize(2065, 1299);
     QTest::newRow("more than a fifth taller") << QSizeF(1652, 1250) << 5 << QSize(2065, 1299);
+    QTest::newRow("a fifth wider than the 5/8 copy")
+        << QSizeF(2478, 1299) << 5 << QSize(2065, 1299);
+    QTest::newRow("more than that skips to the full size")
+        << QSizeF(2500, 1299) << 8 << QSize(3304, 2078);
     QTest::newRow("tiny") << QSizeF(120, 80) << 1 << QSize(413, 260);
     QTest::newRow("enlarged past the picture") << QSizeF(20000, 12000) << 8 << QSize(3304, 2078);
 }
