@@ -11,3 +11,21 @@ veltrana_build "$VELTRANA_ROOT/build-tests" -DCMAKE_BUILD_TYPE=RelWithDebInfo -D
 
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir "$VELTRANA_ROOT/build-tests" --output-on-failure --timeout 900 -j "$(nproc)"
+
+# The unit tests and the random play once more, built with AddressSanitizer,
+# UndefinedBehaviorSanitizer and leak checking. A sanitizer stops the test it
+# reports in, and the log is searched as well, so any report fails the run.
+# VELTRANA_SANITIZERS=0 skips this part on a developer's machine.
+if [ "${VELTRANA_SANITIZERS:-1}" != 0 ]; then
+    veltrana_build "$VELTRANA_ROOT/build-asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DBUILD_TESTING=ON -DVELTRANA_SANITIZE=ON -DVELTRANA_BUILD_BENCHMARKS=OFF
+    ASAN_OPTIONS=detect_leaks=1:halt_on_error=1 \
+        UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+        ctest --test-dir "$VELTRANA_ROOT/build-asan" --output-on-failure --timeout 900 \
+        -j "$(nproc)" -R '^tst_'
+    if grep -E 'ERROR: (Address|Leak)Sanitizer|runtime error:|WARNING: AddressSanitizer' \
+        "$VELTRANA_ROOT/build-asan/Testing/Temporary/LastTest.log"; then
+        echo "The sanitizers reported the problems above." >&2
+        exit 1
+    fi
+fi
