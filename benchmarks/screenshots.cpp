@@ -1,6 +1,8 @@
 // Saves what a player sees, to judge the picture's quality by eye: the map
-// fitted to the screen, after 20 presses of "+", and fitted to an 800 x 600
-// window. Usage: veltrana_screenshots <folder>
+// fitted to the screen, after 20 presses of "+", 12 times the fitted size
+// with the Kansas marker's anchor in the middle, and fitted to an 800 x 600
+// window.
+// Usage: veltrana_screenshots <folder>
 
 #include "benchtools.h"
 #include "gamewindow.h"
@@ -46,6 +48,20 @@ int main(int argc, char *argv[])
         QApplication::sendEvent(&window, &press);
     }
     ok = save(window, folder.filePath(QStringLiteral("plus20.png"))) && ok;
+
+    window.fitScreen();
+    const MapRect fitted = window.mapView()->mapRect();
+    int kansas = 1;
+    while (kansas < MapView::MarkerCount
+        && window.mapView()->marker(kansas).caption.trimmed() != QStringLiteral("Kansas"))
+        ++kansas;
+    const Anchor anchor = parseAnchor(window.mapView()->marker(kansas).tag);
+    const float width = fitted.width * 12;
+    const float height = fitted.height * 12;
+    window.mapView()->setMapRect({float(fitted.width / 2 - width * anchor.x / 100),
+        float(fitted.height / 2 - height * anchor.y / 100), width, height});
+    window.placeAllLabels();
+    ok = save(window, folder.filePath(QStringLiteral("zoom12.png"))) && ok;
 
     window.showNormal();
     window.setGeometry(0, 0, 800, 600);

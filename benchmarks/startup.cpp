@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <functional>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,6 +27,7 @@ namespace {
 struct Run {
     std::int64_t spawned = 0;
     std::int64_t exited = 0;
+    double cpuMs = 0; // user and system time of the whole process
     QHash<QString, QString> values;
 };
 
@@ -57,8 +59,11 @@ bool launch(const QString &program, Run &run)
         text.append(buffer, int(n));
     close(out[0]);
     int status = 0;
-    waitpid(pid, &status, 0);
+    rusage usage {};
+    wait4(pid, &status, 0, &usage);
     run.exited = nowNs();
+    const auto ms = [](const timeval &t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
+    run.cpuMs = ms(usage.ru_utime) + ms(usage.ru_stime);
     for (const QByteArray &pair : text.trimmed().split(' ')) {
         const int eq = pair.indexOf('=');
         if (eq > 0)
@@ -153,6 +158,8 @@ int main(int argc, char *argv[])
         }));
         printFigure("  first paint of any kind, from process start",
             collect(s, [](const Run &r) { return at(r, "firstpaint"); }));
+        printFigure("processor time of the whole process, all threads",
+            collect(s, [](const Run &r) { return r.cpuMs; }));
         const std::vector<double> peak = collect(s, [](const Run &r) {
             return r.values.value(QStringLiteral("peakkb")).toDouble() / 1024.0;
         });
