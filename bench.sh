@@ -24,11 +24,14 @@ done
 
 veltrana_install_packages "${VELTRANA_PACKAGES[@]}" xvfb xauth
 build="$VELTRANA_ROOT/build-bench"
-veltrana_build "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
-    -DVELTRANA_BUILD_BENCHMARKS=ON
-
 runtime_dir=$(mktemp -d)
 trap 'rm -rf "$runtime_dir"' EXIT
+echo "Building the benchmarks (Release) in $build"
+if ! veltrana_build "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+    -DVELTRANA_BUILD_BENCHMARKS=ON >"$runtime_dir/build.log" 2>&1; then
+    cat "$runtime_dir/build.log" >&2
+    exit 1
+fi
 export XDG_RUNTIME_DIR=$runtime_dir
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 

@@ -231,13 +231,16 @@ QRect MapPicture::neededArea(int scale, const QRectF &target, const QRectF &view
     // the picture's, the last row and column possibly reaching past its edge.
     const double kx = m_sourceSize.width() * scale / double(FullScale) / target.width();
     const double ky = m_sourceSize.height() * scale / double(FullScale) / target.height();
-    // One pixel more on each side gives smooth scaling its neighbours.
-    const int x0 = std::max(0, int(std::floor((visible.left() - target.left()) * kx)) - 1);
-    const int y0 = std::max(0, int(std::floor((visible.top() - target.top()) * ky)) - 1);
-    const int x1 =
-        std::min(whole.width(), int(std::ceil((visible.right() - target.left()) * kx)) + 1);
-    const int y1 =
-        std::min(whole.height(), int(std::ceil((visible.bottom() - target.top()) * ky)) + 1);
+    // One pixel more on each side gives smooth scaling its neighbours. The
+    // ends are clamped before they become integers: a map moved or zoomed
+    // very far must not overflow them.
+    const auto edge = [](double copyPixels, int size) {
+        return int(std::clamp(copyPixels, 0.0, double(size)));
+    };
+    const int x0 = edge(std::floor((visible.left() - target.left()) * kx) - 1, whole.width());
+    const int y0 = edge(std::floor((visible.top() - target.top()) * ky) - 1, whole.height());
+    const int x1 = edge(std::ceil((visible.right() - target.left()) * kx) + 1, whole.width());
+    const int y1 = edge(std::ceil((visible.bottom() - target.top()) * ky) + 1, whole.height());
     return QRect(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
 }
 
