@@ -15,10 +15,13 @@ ctest --test-dir "$VELTRANA_ROOT/build-tests" --output-on-failure --timeout 900 
 # The unit tests and the random play once more, built with AddressSanitizer,
 # UndefinedBehaviorSanitizer and leak checking. A sanitizer stops the test it
 # reports in, and the log is searched as well, so any report fails the run.
+# Float-to-integer overflow, which -fsanitize=undefined leaves out in GCC, is
+# checked too: the map can be zoomed and moved without limit.
 # VELTRANA_SANITIZERS=0 skips this part on a developer's machine.
 if [ "${VELTRANA_SANITIZERS:-1}" != 0 ]; then
     veltrana_build "$VELTRANA_ROOT/build-asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DBUILD_TESTING=ON -DVELTRANA_SANITIZE=ON -DVELTRANA_BUILD_BENCHMARKS=OFF
+        -DBUILD_TESTING=ON -DVELTRANA_SANITIZE=ON -DVELTRANA_BUILD_BENCHMARKS=OFF \
+        -DCMAKE_CXX_FLAGS=-fsanitize=float-cast-overflow
     ASAN_OPTIONS=detect_leaks=1:halt_on_error=1 \
         UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
         ctest --test-dir "$VELTRANA_ROOT/build-asan" --output-on-failure --timeout 900 \
