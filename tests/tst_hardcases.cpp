@@ -136,8 +136,10 @@ void HardCasesTest::closingInsideAReplacementEndsTheProgram()
     connect(window, &Form1::startupFinished, this, [&] { startupFinished = true; });
 
     // As the close control does it, or as a command of the program would.
-    const auto close = [window, closeControl] {
+    MapRect rectAtClose;
+    const auto close = [window, closeControl, &rectAtClose] {
         QVERIFY(window);
+        rectAtClose = window->mapView()->mapRect();
         if (closeControl)
             window->windowHandle()->close();
         else
@@ -171,6 +173,13 @@ void HardCasesTest::closingInsideAReplacementEndsTheProgram()
     watchdog.start(20000);
     QCOMPARE(QApplication::exec(), 0);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // The close came while the map was being re-placed on its new rectangle.
+    const MapRect design{5520, 2160, 69165, 43485};
+    if (inside == QLatin1String("start-up"))
+        QVERIFY(!(rectAtClose == design));
+    else
+        QVERIFY(!(rectAtClose == before));
 
     if (deleteOnClose) {
         QVERIFY(!window);

@@ -1005,6 +1005,10 @@ int main(int argc, char *argv[])
     }
     argc = kept;
     argv[argc] = nullptr;
+    // QTest stops a test function after five minutes unless told otherwise;
+    // long runs get about 20 ms an event, more than a sanitized build needs.
+    if (!qEnvironmentVariableIsSet("QTEST_FUNCTION_TIMEOUT"))
+        qputenv("QTEST_FUNCTION_TIMEOUT", QByteArray::number(300000 + g_events * 20));
 
     QApplication app(argc, argv);
     app.setAttribute(Qt::AA_Use96Dpi, true);
