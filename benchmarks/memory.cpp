@@ -43,10 +43,14 @@ int main(int argc, char *argv[])
         if (i % 100 == 0)
             report(qPrintable(QStringLiteral("after %1 \"+\"").arg(i)));
     }
-    const auto slow =
-        std::count_if(steps.begin(), steps.end(), [](double ms) { return ms > 16.0; });
-    std::printf("  the %d presses: median %.2f ms, p90 %.2f ms, slowest %.2f ms, %d over 16 ms\n",
-        Presses, median(steps), percentile(steps, 0.9),
-        *std::max_element(steps.begin(), steps.end()), int(slow));
+    QStringList slow;
+    for (size_t i = 0; i < steps.size(); ++i) {
+        if (steps[i] > 16.0)
+            slow.append(QStringLiteral("#%1 %2 ms").arg(i + 1).arg(steps[i], 0, 'f', 1));
+    }
+    std::printf("  the %d presses: median %.2f ms, p90 %.2f ms, slowest %.2f ms\n", Presses,
+        median(steps), percentile(steps, 0.9), *std::max_element(steps.begin(), steps.end()));
+    std::printf("  over 16 ms: %lld%s%s\n", static_cast<long long>(slow.size()),
+        slow.isEmpty() ? "" : ": ", qPrintable(slow.join(QStringLiteral(", "))));
     return 0;
 }
