@@ -49,11 +49,14 @@ int main(int argc, char *argv[])
             QGuiApplication::sync();
             const std::int64_t shown = nowNs();
             const Bench::Memory mem = Bench::memory();
+            const MapRect map = window.mapView()->mapRect();
             std::printf("main=%lld app=%lld window=%lld show=%lld firstpaint=%lld started=%lld "
-                        "frame=%lld framepaintms=%.3f peakkb=%ld size=%dx%d\n",
+                        "frame=%lld framepaintms=%.3f peakkb=%ld size=%dx%d map=%.0fx%.0f\n",
                 (long long)mainStart, (long long)appReady, (long long)windowBuilt,
                 (long long)showReturned, (long long)firstPaint, (long long)started,
-                (long long)shown, framePaintMs, mem.peakKb, window.width(), window.height());
+                (long long)shown, framePaintMs, mem.peakKb, window.width(), window.height(),
+                double(map.width) / double(TwipsPerPixel),
+                double(map.height) / double(TwipsPerPixel));
             std::fflush(stdout);
             _exit(0);
         });

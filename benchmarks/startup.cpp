@@ -6,6 +6,8 @@
 
 #include "benchtools.h"
 
+#include "mappicture.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QHash>
@@ -104,6 +106,26 @@ std::vector<double> collect(const Series &s, const std::function<double(const Ru
     return values;
 }
 
+// The game decodes the picture's copy on a thread of its own while the
+// window is built; here the same decoding is timed alone.
+void printDecoding(const QString &fittedMap)
+{
+    const QStringList sides = fittedMap.split(QLatin1Char('x'));
+    Veltrana::MapPicture picture;
+    if (sides.size() != 2 || !picture.load())
+        return;
+    const int scale = picture.scaleFor(QSizeF(sides[0].toDouble(), sides[1].toDouble()));
+    const QRect whole(QPoint(0, 0), picture.scaledSize(scale));
+    std::vector<double> times;
+    for (int i = 0; i < 21; ++i) {
+        const std::int64_t start = nowNs();
+        picture.decode(scale, whole);
+        times.push_back(msBetween(start, nowNs()));
+    }
+    std::printf("picture decoding for the fitted %s map: the %d/8 copy, %dx%d, median %.1f ms\n",
+        qPrintable(fittedMap), scale, whole.width(), whole.height(), median(times));
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -169,5 +191,6 @@ int main(int argc, char *argv[])
     const auto frame = [](const Run &r) { return at(r, "frame"); };
     std::printf("game / empty window, first complete frame: %.2f\n",
         median(collect(series[0], frame)) / median(collect(series[1], frame)));
+    printDecoding(sample.values.value(QStringLiteral("map")));
     return 0;
 }
