@@ -17,6 +17,7 @@
 #include <QWindow>
 
 #include <functional>
+#include <memory>
 
 using namespace Veltrana;
 
@@ -91,8 +92,7 @@ void startUp(Form1 &window)
 
 } // namespace
 
-class HardCasesTest : public QObject
-{
+class HardCasesTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -175,7 +175,7 @@ void HardCasesTest::closingInsideAReplacementEndsTheProgram()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
     // The close came while the map was being re-placed on its new rectangle.
-    const MapRect design{5520, 2160, 69165, 43485};
+    const MapRect design {5520, 2160, 69165, 43485};
     if (inside == QLatin1String("start-up"))
         QVERIFY(!(rectAtClose == design));
     else
@@ -232,13 +232,13 @@ void HardCasesTest::tenThousandZoomsInAndOutKeepMemoryFlat()
     const qint64 peak = statusMiB("VmHWM:");
     qInfo("20000 zoom keys in %.1f s; resident %lld MiB before, %lld MiB after, peak %lld MiB "
           "(%lld MiB at the largest zoom)",
-          clock.elapsed() / 1000.0, rssBefore, rssAfter, peak, peakZoomedIn);
+        clock.elapsed() / 1000.0, rssBefore, rssAfter, peak, peakZoomedIn);
 #ifndef __SANITIZE_ADDRESS__ // whose shadow memory and quarantine swell every figure
     // A copy of the picture at the zoomed size would take terabytes; a
     // generous bound catches anything of that kind.
     QVERIFY2(peak < 300, qPrintable(QStringLiteral("peak %1 MiB").arg(peak)));
     QVERIFY2(rssAfter - rssBefore < 50,
-             qPrintable(QStringLiteral("%1 MiB more").arg(rssAfter - rssBefore)));
+        qPrintable(QStringLiteral("%1 MiB more").arg(rssAfter - rssBefore)));
 #endif
 }
 
@@ -249,8 +249,10 @@ void HardCasesTest::markersFollowTheMapFarOutOfSightAndBack_data()
     QTest::addColumn<float>("dLeft");
     QTest::addColumn<float>("dTop");
 
-    QTest::newRow("right and back") << "6" << "4" << 1000.0f << 0.0f;
-    QTest::newRow("up and back") << "8" << "2" << 0.0f << -1000.0f;
+    QTest::newRow("right and back") << "6"
+                                    << "4" << 1000.0f << 0.0f;
+    QTest::newRow("up and back") << "8"
+                                 << "2" << 0.0f << -1000.0f;
 }
 
 void HardCasesTest::markersFollowTheMapFarOutOfSightAndBack()
@@ -286,10 +288,10 @@ void HardCasesTest::markersFollowTheMapFarOutOfSightAndBack()
 
     const qint64 rssAfter = statusMiB("VmRSS:");
     qInfo("20000 moves; resident %lld MiB before, %lld MiB after, peak %lld MiB", rssBefore,
-          rssAfter, statusMiB("VmHWM:"));
+        rssAfter, statusMiB("VmHWM:"));
 #ifndef __SANITIZE_ADDRESS__ // whose shadow memory and quarantine swell every figure
     QVERIFY2(rssAfter - rssBefore < 50,
-             qPrintable(QStringLiteral("%1 MiB more").arg(rssAfter - rssBefore)));
+        qPrintable(QStringLiteral("%1 MiB more").arg(rssAfter - rssBefore)));
 #endif
 }
 

@@ -13,7 +13,6 @@
 
 #include "form1.h"
 #include "mapview.h"
-#include "pages.h"
 #include "statedata.h"
 #include "textsurface.h"
 
@@ -40,8 +39,7 @@ qint64 g_events = 20000;
 
 // The driver's own generator. Plain modulo keeps a game the same on every
 // standard library, which distributions do not promise.
-class Dice
-{
+class Dice {
 public:
     explicit Dice(quint64 seed)
         : m_engine(seed)
@@ -57,8 +55,7 @@ private:
     std::mt19937_64 m_engine;
 };
 
-struct Key
-{
+struct Key {
     int code;
     Qt::KeyboardModifiers modifiers;
     QString text;
@@ -73,8 +70,10 @@ QVector<Key> allKeys()
         const char16_t upper = c >= 'a' && c <= 'z' ? char16_t(c - 32) : c;
         keys.append({int(upper), Qt::NoModifier, QString(QChar(c))});
     }
-    for (const char *c : {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "+", "-", "*", "/", "."})
-        keys.append({int(QChar::fromLatin1(c[0]).unicode()), Qt::KeypadModifier, QString::fromLatin1(c)});
+    for (const char *c :
+        {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "+", "-", "*", "/", "."})
+        keys.append(
+            {int(QChar::fromLatin1(c[0]).unicode()), Qt::KeypadModifier, QString::fromLatin1(c)});
     keys += {
         {Qt::Key_Return, Qt::NoModifier, "\r"},
         {Qt::Key_Enter, Qt::KeypadModifier, "\r"},
@@ -116,9 +115,11 @@ QVector<Key> gameKeys()
 {
     QVector<Key> keys;
     for (const char *c : {" ", "+", "-", "2", "4", "6", "8"})
-        keys.append({int(QChar::fromLatin1(c[0]).unicode()), Qt::NoModifier, QString::fromLatin1(c)});
+        keys.append(
+            {int(QChar::fromLatin1(c[0]).unicode()), Qt::NoModifier, QString::fromLatin1(c)});
     for (const char *c : {"+", "-", "2", "4", "6", "8"})
-        keys.append({int(QChar::fromLatin1(c[0]).unicode()), Qt::KeypadModifier, QString::fromLatin1(c)});
+        keys.append(
+            {int(QChar::fromLatin1(c[0]).unicode()), Qt::KeypadModifier, QString::fromLatin1(c)});
     return keys;
 }
 
@@ -159,8 +160,7 @@ qint64 statusKiB(const char *field)
 }
 
 // What a synchronous event may change, taken before it and compared after.
-struct Snapshot
-{
+struct Snapshot {
     QStringList questions;
     int currentIndex;
     int hits;
@@ -170,8 +170,7 @@ struct Snapshot
     bool mapShown;
 };
 
-class RandomPlay
-{
+class RandomPlay {
 public:
     RandomPlay(quint64 seed, qint64 events)
         : m_seed(seed)
@@ -310,7 +309,8 @@ QString RandomPlay::play()
     }
     if (m_failure.isEmpty())
         return QString();
-    return QStringLiteral("seed %1, event %2 (%3): %4\nlast events:\n  %5\nreplay with --seed=%1 --events=%2")
+    return QStringLiteral(
+        "seed %1, event %2 (%3): %4\nlast events:\n  %5\nreplay with --seed=%1 --events=%2")
         .arg(m_seed)
         .arg(m_event)
         .arg(m_kind, m_failure, m_recent.join(QStringLiteral("\n  ")));
@@ -427,8 +427,8 @@ void RandomPlay::playOne(Kind kind)
         doubleClickBareMap(true);
         break;
     case Command: {
-        static const char *const names[] = {"Start", "States", "Capitals", "Biggest", "CenterMap",
-                                            "FitScreen", "Credits", "Help"};
+        static const char *const names[] = {
+            "Start", "States", "Capitals", "Biggest", "CenterMap", "FitScreen", "Credits", "Help"};
         // Start abandons the round, so it comes less often than the rest.
         const int pick = m_dice.below(20);
         runCommand(QString::fromLatin1(pick < 2 ? names[0] : names[1 + pick % 7]));
@@ -492,10 +492,10 @@ void RandomPlay::typeKey(const Key &key, bool checkIt)
     const bool repeat = m_dice.chance(0.2); // a key held down
     note(QStringLiteral("%1 to %2%3")
              .arg(describe(key), target->metaObject()->className(),
-                  way == 9 ? QStringLiteral(", posted") : QString()));
+                 way == 9 ? QStringLiteral(", posted") : QString()));
     if (way == 9) {
-        QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyPress, key.code, key.modifiers,
-                                                          key.text, repeat));
+        QCoreApplication::postEvent(
+            target, new QKeyEvent(QEvent::KeyPress, key.code, key.modifiers, key.text, repeat));
         return;
     }
     const Snapshot before = snapshot();
@@ -529,9 +529,8 @@ void RandomPlay::doubleClickAt(const QPointF &spot, bool checkIt)
     // window, so the click lands on whatever lies there (in whole pixels);
     // straight to the map otherwise.
     const QPoint inWindow = map->mapTo(m_window.data(), spot.toPoint());
-    const bool viaSystem = m_window->isVisible() && !m_window->isMinimized()
-        && m_dice.chance(0.3) && map->rect().contains(spot.toPoint())
-        && m_window->rect().contains(inWindow)
+    const bool viaSystem = m_window->isVisible() && !m_window->isMinimized() && m_dice.chance(0.3)
+        && map->rect().contains(spot.toPoint()) && m_window->rect().contains(inWindow)
         && m_window->windowHandle()->geometry().size() == m_window->size()
         && m_window->screen()->geometry().contains(m_window->mapToGlobal(inWindow));
     const QPointF pos = viaSystem ? QPointF(spot.toPoint()) : spot;
@@ -541,12 +540,12 @@ void RandomPlay::doubleClickAt(const QPointF &spot, bool checkIt)
         QTest::mouseDClick(m_window->windowHandle(), Qt::LeftButton, {}, inWindow);
     } else {
         const QPointF global = map->mapToGlobal(pos);
-        for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease,
-                                        QEvent::MouseButtonPress, QEvent::MouseButtonDblClick,
-                                        QEvent::MouseButtonRelease}) {
+        for (const QEvent::Type type :
+            {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonPress,
+                QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease}) {
             const bool down = type != QEvent::MouseButtonRelease;
             QMouseEvent event(type, pos, global, Qt::LeftButton,
-                              down ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+                down ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
             QCoreApplication::sendEvent(map, &event);
         }
     }
@@ -579,7 +578,7 @@ void RandomPlay::doubleClickAt(const QPointF &spot, bool checkIt)
                     fail(QStringLiteral("the last answer does not show the statistics page"));
                 // Rounds here often span midnight; their time is never negative.
                 else if (!page.value(10).startsWith(QStringLiteral(" Elapsed time : "))
-                         || page.value(10).contains(QLatin1Char('-')))
+                    || page.value(10).contains(QLatin1Char('-')))
                     fail(QStringLiteral("the round took \"%1\"").arg(page.value(10)));
             }
         } else {
@@ -614,7 +613,8 @@ void RandomPlay::doubleClickAnswer(bool checkIt)
     const QRectF box = map->markerBox(i);
     QPointF pos = box.center();
     for (int tries = 0; tries < 8 && map->markerAt(pos) != i; ++tries)
-        pos = QPointF(box.left() + m_dice.unit() * box.width(), box.top() + m_dice.unit() * box.height());
+        pos = QPointF(
+            box.left() + m_dice.unit() * box.width(), box.top() + m_dice.unit() * box.height());
     note(QStringLiteral("double-click the answer on marker %1").arg(i));
     doubleClickAt(pos, checkIt);
 }
@@ -626,9 +626,9 @@ void RandomPlay::doubleClickMarker(bool checkIt)
     const int i = m_dice.between(1, StateCount);
     const QRectF box = m_window->mapView()->markerBox(i);
     note(QStringLiteral("double-click marker %1").arg(i));
-    doubleClickAt(QPointF(box.left() + m_dice.unit() * box.width(),
-                          box.top() + m_dice.unit() * box.height()),
-                  checkIt);
+    doubleClickAt(
+        QPointF(box.left() + m_dice.unit() * box.width(), box.top() + m_dice.unit() * box.height()),
+        checkIt);
 }
 
 void RandomPlay::doubleClickBareMap(bool checkIt)
@@ -638,7 +638,8 @@ void RandomPlay::doubleClickBareMap(bool checkIt)
     MapView *map = m_window->mapView();
     QPointF pos;
     for (int tries = 0; tries < 10; ++tries) {
-        pos = QPointF(m_dice.unit() * (map->width() + 40) - 20, m_dice.unit() * (map->height() + 40) - 20);
+        pos = QPointF(
+            m_dice.unit() * (map->width() + 40) - 20, m_dice.unit() * (map->height() + 40) - 20);
         if (map->markerAt(pos) == 0)
             break;
     }
@@ -763,13 +764,13 @@ void RandomPlay::runPostedCommand()
     case 0:
     case 1:
     case 2:
-        typeKey(m_dice.chance(0.5) ? m_gameKeys.at(m_dice.below(int(m_gameKeys.size())))
-                                   : drawKey(),
-                false);
+        typeKey(
+            m_dice.chance(0.5) ? m_gameKeys.at(m_dice.below(int(m_gameKeys.size()))) : drawKey(),
+            false);
         break;
     case 3: {
-        static const char *const names[] = {"Start", "States", "Capitals", "Biggest", "CenterMap",
-                                            "FitScreen", "Credits", "Help"};
+        static const char *const names[] = {
+            "Start", "States", "Capitals", "Biggest", "CenterMap", "FitScreen", "Credits", "Help"};
         runCommand(QString::fromLatin1(names[m_dice.below(8)]));
         break;
     }
@@ -811,14 +812,15 @@ Snapshot RandomPlay::snapshot() const
 {
     const QuestionRound &round = m_window->round();
     return {round.questions(), round.currentIndex(), round.hitCount(), round.missCount(),
-            m_window->caption(), m_window->mapView()->mapRect(),
-            m_window->mapView()->isPictureVisible()};
+        m_window->caption(), m_window->mapView()->mapRect(),
+        m_window->mapView()->isPictureVisible()};
 }
 
 QString RandomPlay::counts(const Snapshot &before) const
 {
     const QuestionRound &round = m_window->round();
-    return QStringLiteral(" (questions %1 -> %2, hits %3 -> %4, misses %5 -> %6, caption \"%7\" -> \"%8\")")
+    return QStringLiteral(
+        " (questions %1 -> %2, hits %3 -> %4, misses %5 -> %6, caption \"%7\" -> \"%8\")")
         .arg(before.questions.size())
         .arg(round.count())
         .arg(before.hits)
@@ -878,7 +880,8 @@ void RandomPlay::check(bool settled)
                         .arg(n)
                         .arg(round.hitCount()));
     if (n == 0 && round.hitCount() != 0 && round.hitCount() != 50)
-        return fail(QStringLiteral("with no round running the hit count is %1").arg(round.hitCount()));
+        return fail(
+            QStringLiteral("with no round running the hit count is %1").arg(round.hitCount()));
     if (n > 0 && (round.currentIndex() < 0 || round.currentIndex() >= n))
         return fail(QStringLiteral("the current index %1 lies outside a list of %2")
                         .arg(round.currentIndex())
@@ -886,7 +889,8 @@ void RandomPlay::check(bool settled)
     const QString caption = w.caption();
     if (caption != Form1::productName()
         && (n == 0 || caption != round.questions().at(round.currentIndex())))
-        return fail(QStringLiteral("the caption \"%1\" is neither the current question nor the product name")
+        return fail(QStringLiteral(
+            "the caption \"%1\" is neither the current question nor the product name")
                         .arg(caption));
     if (w.windowTitle() != QString(caption).replace(QLatin1Char('\r'), QLatin1Char(' ')))
         return fail(QStringLiteral("the title bar does not show the caption"));
@@ -917,7 +921,8 @@ void RandomPlay::check(bool settled)
     for (int i = 1; i <= MapView::MarkerCount; ++i) {
         const Marker &m = map->marker(i);
         if (!std::isfinite(m.left) || !std::isfinite(m.top))
-            return fail(QStringLiteral("marker %1 stands at a coordinate that is not finite").arg(i));
+            return fail(
+                QStringLiteral("marker %1 stands at a coordinate that is not finite").arg(i));
         if (m_startupDone && m.visible != shown)
             return fail(QStringLiteral("marker %1 is %2 while the map is %3")
                             .arg(i)
@@ -937,8 +942,7 @@ void RandomPlay::check(bool settled)
 
 } // namespace
 
-class RandomPlayTest : public QObject
-{
+class RandomPlayTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -959,10 +963,7 @@ void quietHandler(QtMsgType type, const QMessageLogContext &context, const QStri
 }
 } // namespace
 
-void RandomPlayTest::initTestCase()
-{
-    g_testlibHandler = qInstallMessageHandler(quietHandler);
-}
+void RandomPlayTest::initTestCase() { g_testlibHandler = qInstallMessageHandler(quietHandler); }
 
 void RandomPlayTest::randomPlayKeepsEveryRule()
 {
@@ -972,9 +973,9 @@ void RandomPlayTest::randomPlayKeepsEveryRule()
     const QString failure = game.play();
     qInfo("seed %llu: %lld events (%lld commands inside running re-placements, up to %d deep), "
           "%d hits, %d misses, %d rounds finished, %d windows opened, %.1f s, peak %lld MiB",
-          g_seed, g_events, game.nestedCommands, game.deepestNesting, game.hits, game.misses,
-          game.roundsFinished, game.windowsOpened, clock.elapsed() / 1000.0,
-          statusKiB("VmHWM:") / 1024);
+        g_seed, g_events, game.nestedCommands, game.deepestNesting, game.hits, game.misses,
+        game.roundsFinished, game.windowsOpened, clock.elapsed() / 1000.0,
+        statusKiB("VmHWM:") / 1024);
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
     // A game that never gets going tests little.
     QVERIFY(g_events < 5000 || game.roundsFinished > 0);
