@@ -1,7 +1,9 @@
 // Memory benchmark: peak resident memory of the game once start-up has shown
-// the map, then while "+" is typed 500 times, each press handled and painted
-// before the next. The times of those presses show the rare slow ones, when
-// the map's growth calls for the picture decoded at a larger scale.
+// the map, then while "+" is pressed 500 times at the keyboard's auto-repeat
+// rate (one press each 40 ms, as when the key is held down), each press
+// handled and painted before the next. The times of those presses show the
+// rare slow ones, when the map's growth calls for a larger copy of the
+// picture that was not decoded ahead.
 
 #include "benchtools.h"
 #include "gamewindow.h"
@@ -33,6 +35,7 @@ int main(int argc, char *argv[])
     std::printf("Resident memory, window %dx%d\n", window.width(), window.height());
     report("after start-up");
     constexpr int Presses = 500;
+    constexpr double RepeatMs = 40;
     std::vector<double> steps;
     for (int i = 1; i <= Presses; ++i) {
         const std::int64_t start = nowNs();
@@ -40,6 +43,8 @@ int main(int argc, char *argv[])
         QApplication::sendEvent(&window, &press);
         settle();
         steps.push_back(msBetween(start, nowNs()));
+        while (msBetween(start, nowNs()) < RepeatMs)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
         if (i % 100 == 0)
             report(qPrintable(QStringLiteral("after %1 \"+\"").arg(i)));
     }

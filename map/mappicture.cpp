@@ -6,6 +6,7 @@
 #include <QResource>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <csetjmp>
 #include <cstdio>
@@ -30,9 +31,13 @@ constexpr double WholeCopyShare = 0.6;
 // decodes in less than half the time of the 5/8 one, serve a full-HD window.
 constexpr double Tolerance = 1.2;
 constexpr int LargestReducedScale = 5;
+// A map growing past this share of what its copy covers is about to need
+// the next one.
+constexpr double LookAhead = 1.1;
 // The cache holds decoded pixels worth this many windows, and at least this
-// many pixels for small windows.
-constexpr double WindowsCached = 2.0;
+// many pixels for small windows. In a full-HD window that is room for the
+// half-size copy and the 5/8 one decoded ahead of need.
+constexpr double WindowsCached = 2.25;
 constexpr qint64 SmallestBudget = 1 << 20;
 constexpr qint64 BytesPerPixel = 4;
 
@@ -246,12 +251,18 @@ QRect MapPicture::neededArea(int scale, const QRectF &target, const QRectF &view
 
 void MapPicture::prepare(const QSizeF &target, const QSizeF &viewport)
 {
-    if (isNull() || m_prepared.valid() || target.isEmpty())
-        return;
-    const int scale = scaleFor(target);
+    if (!isNull() && !m_prepared.valid() && !target.isEmpty())
+        prepareCopy(scaleFor(target), viewport);
+}
+
+void MapPicture::prepareCopy(int scale, const QSizeF &viewport)
+{
+    // Only what fits beside the copies held, so that the budget holds even
+    // while the decoding runs.
     const QRect whole(QPoint(0, 0), scaledSize(scale));
-    if (decodedBytes(scale, whole) > cacheBudget(viewport))
+    if (cachedBytes() + decodedBytes(scale, whole) > cacheBudget(viewport))
         return;
+    m_preparedScale = scale;
     m_prepared = std::async(std::launch::async, [this, scale, whole] {
         Copy copy;
         copy.scale = scale;
@@ -260,25 +271,57 @@ void MapPicture::prepare(const QSizeF &target, const QSizeF &viewport)
     });
 }
 
-void MapPicture::takePrepared()
+void MapPicture::takePrepared(int scale, const QSizeF &viewport, bool wait)
 {
+    using namespace std::chrono_literals;
     if (!m_prepared.valid())
         return;
+    // Waiting is worth it for the copy the drawing needs: it is further on
+    // than a new decoding would be.
+    if (!wait && m_preparedScale != scale && m_prepared.wait_for(0s) != std::future_status::ready)
+        return;
     Copy copy = m_prepared.get();
-    if (!copy.image.isNull())
-        m_copies.push_back(std::move(copy));
+    if (copy.image.isNull())
+        return;
+    m_copies.push_back(std::move(copy));
+    const qint64 budget = cacheBudget(viewport);
+    while (m_copies.size() > 1 && cachedBytes() > budget)
+        m_copies.erase(m_copies.begin());
+}
+
+void MapPicture::lookAhead(int scale, const QSizeF &target, const QSizeF &viewport)
+{
+    const bool grew = !m_lastTarget.isEmpty()
+        && (target.width() > m_lastTarget.width() || target.height() > m_lastTarget.height());
+    m_lastTarget = target;
+    if (!grew || m_prepared.valid() || scale >= LargestReducedScale)
+        return;
+    const QSize size = scaledSize(scale);
+    if (target.width() * LookAhead <= size.width() * Tolerance
+        && target.height() * LookAhead <= size.height() * Tolerance)
+        return;
+    const QRect next(QPoint(0, 0), scaledSize(scale + 1));
+    for (const Copy &copy : m_copies) {
+        if (copy.scale == scale + 1 && copy.area.contains(next))
+            return;
+    }
+    prepareCopy(scale + 1, viewport);
 }
 
 const MapPicture::Copy *MapPicture::copyCovering(
     int scale, const QRect &needed, const QSizeF &viewport)
 {
-    takePrepared();
+    takePrepared(scale, viewport, false);
     for (auto it = m_copies.begin(); it != m_copies.end(); ++it) {
         if (it->scale == scale && it->area.contains(needed)) {
             std::rotate(it, it + 1, m_copies.end());
             return &m_copies.back();
         }
     }
+
+    // A decoding still running on the other thread is finished first, so
+    // that its copy counts against the budget below.
+    takePrepared(scale, viewport, true);
 
     // Decode a margin around what is visible, so that the next moves of the
     // map are drawn from the same copy.
@@ -359,6 +402,7 @@ void MapPicture::draw(
     } else {
         drawPart(painter, *copy, target, exposed.boundingRect());
     }
+    lookAhead(scale, target.size(), viewport.size());
 }
 
 } // namespace Veltrana

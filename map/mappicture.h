@@ -53,6 +53,8 @@ public:
     // Stretches the picture into target, painting the part of it inside
     // exposed. viewport is the whole area that can be seen: the part of the
     // picture kept decoded is chosen from it, not from what one paint needs.
+    // When the map grows close to needing the next larger copy, that copy is
+    // decoded on another thread, ready for the next zoom step.
     void draw(
         QPainter &painter, const QRectF &target, const QRectF &viewport, const QRegion &exposed);
 
@@ -71,7 +73,9 @@ private:
 
     QRect neededArea(int scale, const QRectF &target, const QRectF &viewport) const;
     const Copy *copyCovering(int scale, const QRect &needed, const QSizeF &viewport);
-    void takePrepared();
+    void prepareCopy(int scale, const QSizeF &viewport);
+    void takePrepared(int scale, const QSizeF &viewport, bool wait);
+    void lookAhead(int scale, const QSizeF &target, const QSizeF &viewport);
     void drawPart(
         QPainter &painter, const Copy &copy, const QRectF &target, const QRectF &exposed) const;
 
@@ -79,6 +83,8 @@ private:
     QSize m_sourceSize;
     std::vector<Copy> m_copies; // least recently used first
     std::future<Copy> m_prepared;
+    int m_preparedScale = 0;
+    QSizeF m_lastTarget;
 };
 
 } // namespace Veltrana
