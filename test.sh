@@ -22,8 +22,10 @@ if [ "${VELTRANA_SANITIZERS:-1}" != 0 ]; then
     veltrana_build "$VELTRANA_ROOT/build-asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DBUILD_TESTING=ON -DVELTRANA_SANITIZE=ON -DVELTRANA_BUILD_BENCHMARKS=OFF \
         -DCMAKE_CXX_FLAGS=-fsanitize=float-cast-overflow
+    # The random play gets a game of its own here rather than the same again.
     ASAN_OPTIONS=detect_leaks=1:halt_on_error=1 \
         UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+        VELTRANA_RANDOMPLAY_SEED=4242 \
         ctest --test-dir "$VELTRANA_ROOT/build-asan" --output-on-failure --timeout 900 \
         -j "$(nproc)" -R '^tst_'
     if grep -E 'ERROR: (Address|Leak)Sanitizer|runtime error:|WARNING: AddressSanitizer' \
