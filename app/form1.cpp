@@ -157,8 +157,13 @@ void Form1::firstActivation()
     m_started = true;
     QPointer<Form1> guard(this);
     fitScreen();
-    if (!guard || m_closing)
+    if (!guard)
         return;
+    if (m_closing) {
+        // Closed during the first fit: a window shown again starts afresh.
+        m_started = false;
+        return;
+    }
     loadPositions();
     selectMode(States);
     Q_EMIT startupFinished();
@@ -170,12 +175,6 @@ void Form1::closeEvent(QCloseEvent *event)
     // window; the application quits once they have unwound.
     m_closing = true;
     QMainWindow::closeEvent(event);
-}
-
-void Form1::resizeEvent(QResizeEvent *event)
-{
-    // The map keeps its rectangle until the player fits or moves it.
-    QMainWindow::resizeEvent(event);
 }
 
 // Caption -----------------------------------------------------------------
@@ -200,7 +199,7 @@ void Form1::restoreTitle()
 
 bool Form1::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() != QEvent::KeyPress || !watched->isWidgetType()
+    if (event->type() != QEvent::KeyPress || m_closing || !watched->isWidgetType()
         || static_cast<QWidget *>(watched)->window() != this || QApplication::activePopupWidget())
         return QMainWindow::eventFilter(watched, event);
     const QString text = static_cast<QKeyEvent *>(event)->text();

@@ -98,6 +98,7 @@ private Q_SLOTS:
     void textPagesReplaceTheMapUntilStartOrAMode();
     void commandsTypedDuringAReplacementRunInsideIt();
     void centerMapCentresInTheClientArea();
+    void aWindowClosedDuringStartupStartsAfreshWhenShownAgain();
 };
 
 void WindowTest::startupShowsTheStatesOnAMapFillingTheClientArea()
@@ -449,6 +450,29 @@ void WindowTest::centerMapCentresInTheClientArea()
     QCOMPARE(rect.top + rect.height / 2, client.height() * 15.0f / 2);
     QVERIFY(rect.left < 0 && rect.top < 0);
     QVERIFY(game.everyMarkerPlaced());
+}
+
+void WindowTest::aWindowClosedDuringStartupStartsAfreshWhenShownAgain()
+{
+    Form1 window([] { return 1000.0; }, [] { return 0.0; });
+    window.resize(900, 600);
+    QSignalSpy started(&window, &Form1::startupFinished);
+    window.show();
+    // Runs inside the first fit, which services events before each marker.
+    QMetaObject::invokeMethod(&window, &QWidget::close, Qt::QueuedConnection);
+    QTRY_VERIFY(window.isClosing());
+    QCOMPARE(started.count(), 0);
+    // A closed window takes no more keys.
+    const MapRect closedRect = window.mapView()->mapRect();
+    QKeyEvent plus(QEvent::KeyPress, Qt::Key_Plus, Qt::NoModifier, "+");
+    QCoreApplication::sendEvent(window.mapView(), &plus);
+    QVERIFY(window.mapView()->mapRect() == closedRect);
+
+    window.show();
+    QVERIFY(started.wait(5000));
+    QCOMPARE(window.gameCaption(), QStringLiteral("Game : States"));
+    QCOMPARE(window.mapView()->marker(1).caption, QStringLiteral("Alabama "));
+    QVERIFY(window.mapView()->marker(1).visible);
 }
 
 QTEST_MAIN(WindowTest)
