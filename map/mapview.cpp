@@ -165,9 +165,11 @@ void MapView::placeMarker(int i)
 void MapView::pulse(int i)
 {
     if (m_pulse.isActive() && m_pulseIndex != i) {
-        const int previous = m_pulseIndex;
+        // The copy drawn for the earlier pulse goes with it.
+        const Marker &previous = marker(m_pulseIndex);
+        const QSize grown = textBox(previous.caption, previous.fontSize + PulseGrowth * m_pulseStep);
         m_pulse.stop();
-        updateMarker(previous, markerBox(previous).adjusted(0, 0, 400, 400));
+        updateMarker(m_pulseIndex, boxAt(previous, grown));
     }
     m_pulseIndex = i;
     m_pulseStep = 0;
