@@ -1,15 +1,32 @@
+// SPDX-FileCopyrightText: 2026 The Veltrana developers
+// SPDX-License-Identifier: MIT
+
 #include "round.h"
 
 #include "statedata.h"
 
 #include <QTime>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdint>
+#include <memory>
 #include <random>
 
 namespace Veltrana {
 
 double secondsSinceMidnight() { return QTime::currentTime().msecsSinceStartOfDay() / 1000.0; }
+
+double monotonicSeconds()
+{
+    using Steady = std::chrono::steady_clock;
+    // Counted from the first call rather than from the clock's own origin, so
+    // that the whole seconds of a round's start fit their 32-bit count on any
+    // platform.
+    static const Steady::time_point origin = Steady::now();
+    return std::chrono::duration<double>(Steady::now() - origin).count();
+}
 
 RandomSource seededRandom(float seed)
 {

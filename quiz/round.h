@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Veltrana developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 #include <QString>
@@ -10,11 +13,15 @@ namespace Veltrana {
 
 // A uniform random number r with 0 <= r < 1.
 using RandomSource = std::function<double()>;
-// The time of day in seconds since midnight, with fractions.
+// A time in seconds, with fractions: the time of day, or a count that only
+// moves forward.
 using Clock = std::function<double()>;
 
 // The system clock's time of day.
 double secondsSinceMidnight();
+// Seconds since the program first asked, from a clock that no change of the
+// system time or of the date can move; rounds are timed with it.
+double monotonicSeconds();
 // A generator seeded once from the given value, as the game seeds it from the
 // time of day when its window loads.
 RandomSource seededRandom(float seed);

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Veltrana developers
+// SPDX-License-Identifier: MIT
+
 #include "statistics.h"
 
 #include <algorithm>
@@ -41,6 +44,16 @@ QString elapsedTimeLine(double seconds)
     return label + numberText(minutes) + QStringLiteral(" minutes.");
 }
 
+// The mode as the page names it, with the blank that follows the colon of the
+// Game menu's caption (" Capitals").
+QString modeText(const RoundSummary &summary)
+{
+    if (summary.gameCaption.isEmpty())
+        return QStringLiteral(" ") + commandCaption(summary.mode);
+    const QStringList captionPieces = summary.gameCaption.split(QLatin1Char(':'));
+    return captionPieces.size() > 1 ? captionPieces.at(1) : QString();
+}
+
 } // namespace
 
 QString numberText(double value)
@@ -70,13 +83,11 @@ QStringList statisticsLines(const RoundSummary &summary)
     const int total = summary.hits + summary.misses;
     if (total <= 0)
         return {};
-    const QStringList captionPieces = summary.gameCaption.split(QLatin1Char(':'));
-    const QString mode = captionPieces.size() > 1 ? captionPieces.at(1) : QString();
     return {
         QString(),
         QStringLiteral(" GAME STATISTICS : "),
         QString(),
-        QStringLiteral(" Game mode : ") + mode,
+        QStringLiteral(" Game mode : ") + modeText(summary),
         QString(),
         QStringLiteral(" Total Shots : ") + numberText(total),
         QString(),

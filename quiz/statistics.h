@@ -1,4 +1,9 @@
+// SPDX-FileCopyrightText: 2026 The Veltrana developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
+
+#include "mode.h"
 
 #include <QString>
 #include <QStringList>
@@ -15,16 +20,20 @@ QString numberText(double value);
 // Multiplies by ten, rounds halves to the even neighbour, divides by ten.
 double roundToOneDecimal(double value);
 
-// Seconds from the round's start to now; a round that ran past midnight gets
-// the day's length added back.
+// Seconds from the round's start to now; when both are times of day, a round
+// that ran past midnight gets the day's length added back.
 double elapsedSeconds(double now, std::int32_t startSeconds);
 
+// What the statistics page reports of a round that has ended.
 struct RoundSummary {
+    Mode mode = Mode::States; // the mode chosen last
     int hits = 0;
     int misses = 0;
     std::int32_t startSeconds = 0;
-    double now = 0; // seconds since midnight when the round ended
-    QString gameCaption; // "Game : States"
+    double now = 0; // when the round ended, on the clock that gave its start
+    // A Game menu caption ("Game : States") that names the mode instead of
+    // mode while the window still passes its menu's caption.
+    QString gameCaption;
 };
 
 // The lines of the statistics page, empty lines included; no lines when
