@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Veltrana developers
+// SPDX-License-Identifier: MIT
+
 #include "round.h"
 #include "statedata.h"
 #include "statistics.h"
@@ -5,6 +8,8 @@
 #include <QTest>
 
 using namespace Veltrana;
+
+Q_DECLARE_METATYPE(Veltrana::Mode)
 
 class QuizRulesTest : public QObject {
     Q_OBJECT
@@ -73,35 +78,41 @@ void QuizRulesTest::statisticsPageSumsUpTheRound_data()
     QTest::addColumn<int>("hits");
     QTest::addColumn<int>("misses");
     QTest::addColumn<double>("seconds");
-    QTest::addColumn<QString>("mode");
-    QTest::addColumn<QStringList>("expected"); // shots, missed, hits, elapsed
+    QTest::addColumn<Mode>("mode");
+    QTest::addColumn<QStringList>("expected"); // mode, shots, missed, hits, elapsed
 
     QTest::newRow("50/10 in 7:40")
-        << 50 << 10 << 460.0 << " Capitals"
-        << QStringList {" Total Shots :  60", " Missed       :  10    ,   16.7%",
-               " Hits           :  50   ,   83.3%", " Elapsed time :  7.7 minutes."};
-    QTest::newRow("no misses") << 50 << 0 << 300.0 << " States"
-                               << QStringList {" Total Shots :  50", " Missed       :  0    ,   0%",
+        << 50 << 10 << 460.0 << Mode::Capitals
+        << QStringList {" Game mode :  Capitals", " Total Shots :  60",
+               " Missed       :  10    ,   16.7%", " Hits           :  50   ,   83.3%",
+               " Elapsed time :  7.7 minutes."};
+    QTest::newRow("no misses") << 50 << 0 << 300.0 << Mode::States
+                               << QStringList {" Game mode :  States", " Total Shots :  50",
+                                      " Missed       :  0    ,   0%",
                                       " Hits           :  50   ,   100%",
                                       " Elapsed time :  5 minutes."};
-    QTest::newRow("one miss") << 50 << 1 << 60.0 << " States"
-                              << QStringList {" Total Shots :  51", " Missed       :  1    ,   2%",
+    QTest::newRow("one miss") << 50 << 1 << 60.0 << Mode::States
+                              << QStringList {" Game mode :  States", " Total Shots :  51",
+                                     " Missed       :  1    ,   2%",
                                      " Hits           :  50   ,   98%",
                                      " Elapsed time :  1 minutes."};
     QTest::newRow("halves to even")
-        << 50 << 110 << 20.0 << " Biggest City"
-        << QStringList {" Total Shots :  160", " Missed       :  110    ,   68.8%",
-               " Hits           :  50   ,   31.2%", " Elapsed time : 0.3 minute."};
-    QTest::newRow("2 seconds") << 50 << 0 << 2.0 << " States"
-                               << QStringList {" Total Shots :  50", " Missed       :  0    ,   0%",
+        << 50 << 110 << 20.0 << Mode::BiggestCity
+        << QStringList {" Game mode :  Biggest City", " Total Shots :  160",
+               " Missed       :  110    ,   68.8%", " Hits           :  50   ,   31.2%",
+               " Elapsed time : 0.3 minute."};
+    QTest::newRow("2 seconds") << 50 << 0 << 2.0 << Mode::States
+                               << QStringList {" Game mode :  States", " Total Shots :  50",
+                                      " Missed       :  0    ,   0%",
                                       " Hits           :  50   ,   100%",
                                       " Elapsed time : 0 minute."};
     QTest::newRow("58 seconds round up to a minute")
-        << 50 << 0 << 58.0 << " States"
-        << QStringList {" Total Shots :  50", " Missed       :  0    ,   0%",
-               " Hits           :  50   ,   100%", " Elapsed time :  1 minutes."};
-    QTest::newRow("30 seconds") << 50 << 0 << 30.0 << " States"
-                                << QStringList {" Total Shots :  50",
+        << 50 << 0 << 58.0 << Mode::States
+        << QStringList {" Game mode :  States", " Total Shots :  50",
+               " Missed       :  0    ,   0%", " Hits           :  50   ,   100%",
+               " Elapsed time :  1 minutes."};
+    QTest::newRow("30 seconds") << 50 << 0 << 30.0 << Mode::States
+                                << QStringList {" Game mode :  States", " Total Shots :  50",
                                        " Missed       :  0    ,   0%",
                                        " Hits           :  50   ,   100%",
                                        " Elapsed time : 0.5 minute."};
@@ -112,19 +123,19 @@ void QuizRulesTest::statisticsPageSumsUpTheRound()
     QFETCH(int, hits);
     QFETCH(int, misses);
     QFETCH(double, seconds);
-    QFETCH(QString, mode);
+    QFETCH(Mode, mode);
     QFETCH(QStringList, expected);
 
     RoundSummary summary;
+    summary.mode = mode;
     summary.hits = hits;
     summary.misses = misses;
     summary.startSeconds = 36000;
     summary.now = 36000 + seconds;
-    summary.gameCaption = QStringLiteral("Game :") + mode;
     const QStringList lines = statisticsLines(summary);
     QCOMPARE(lines,
-        QStringList({"", " GAME STATISTICS : ", "", " Game mode : " + mode, "", expected.at(0), "",
-            expected.at(1), expected.at(2), "", expected.at(3)}));
+        QStringList({"", " GAME STATISTICS : ", "", expected.at(0), "", expected.at(1), "",
+            expected.at(2), expected.at(3), "", expected.at(4)}));
 }
 
 void QuizRulesTest::statisticsPageNeedsAShot()
@@ -135,7 +146,7 @@ void QuizRulesTest::statisticsPageNeedsAShot()
     // start rounded up past the end is no negative time.
     QCOMPARE(elapsedSeconds(30.0, 86370), 60.0);
     QCOMPARE(elapsedSeconds(100.6, 101), 0.0);
-    RoundSummary overnight {50, 0, 86340, 120.0, QStringLiteral("Game : States")};
+    RoundSummary overnight {Mode::States, 50, 0, 86340, 120.0};
     QCOMPARE(statisticsLines(overnight).last(), QStringLiteral(" Elapsed time :  3 minutes."));
 }
 
