@@ -91,7 +91,7 @@ bool MapPointerInput::wheel(QWheelEvent *event)
     if (movePixels != 0)
         rect = PointerNavigation::moveByPixels(rect, movePixels, 0);
     else if (moveAngle != 0)
-        rect.left = float(double(rect.left) + PointerNavigation::wheelMoveTwips(moveAngle));
+        rect = PointerNavigation::moveSideways(rect, moveAngle);
     event->accept();
     request(rect);
     return true;

@@ -19,7 +19,12 @@ bool finite(const MapRect &r)
 
 double wheelZoomFactor(double angle) { return std::pow(NotchZoomFactor, angle / NotchAngle); }
 
-double wheelMoveTwips(double angle) { return angle / NotchAngle * double(Navigation::MoveStep); }
+MapRect moveSideways(MapRect r, double angle)
+{
+    MapRect m = r;
+    m.left = float(double(r.left) + angle / NotchAngle * double(Navigation::MoveStep));
+    return finite(m) ? m : r;
+}
 
 MapRect zoomAround(MapRect r, double factor, double x, double y)
 {

@@ -25,9 +25,9 @@ constexpr float LargestSide = 8388608.0f;
 // so that steps adding up to a notch zoom exactly as far as one notch.
 double wheelZoomFactor(double angle);
 
-// How far (twips) a sideways wheel turn of the given angle moves the map:
-// one key move step per notch.
-double wheelMoveTwips(double angle);
+// Moves the map sideways for a wheel turn of the given angle: one key move
+// step per notch, to the right for a positive angle.
+MapRect moveSideways(MapRect r, double angle);
 
 // Scales Width and Height by factor so that the map point at (x, y), in twips
 // of the client area, stays where it is. Zooming out is refused where the
