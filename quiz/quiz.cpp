@@ -19,7 +19,7 @@ void Quiz::selectMode(Mode mode)
     m_stateTable.load();
 }
 
-QString Quiz::answer(int i) const
+QString Quiz::modeField(int i) const
 {
     if (i < 1 || i > StateTable::UpperBound)
         return {};

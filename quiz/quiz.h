@@ -26,6 +26,8 @@ enum class Verdict {
 // source it is given, so any round can be replayed.
 class Quiz {
 public:
+    // Both sources must be callable. The clock times rounds: a monotonic one
+    // measures a round's real length across a change of the system time.
     Quiz(Clock clock, RandomSource random);
 
     Mode mode() const { return m_mode; }
@@ -33,8 +35,8 @@ public:
     // A round in progress carries on with the questions it has.
     void selectMode(Mode mode);
     const StateTable &stateTable() const { return m_stateTable; }
-    // What marker i shows in the study view of the mode.
-    QString answer(int i) const;
+    // Record i's field for the mode, as marker i shows it in the study view.
+    QString modeField(int i) const;
 
     // Abandons any round and starts a new one: one question per state record
     // in record order, each the mode's field exactly as written, the first

@@ -223,7 +223,7 @@ void QuizFlowTest::modesHaveTheirCaptionsAndField_data()
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("game");
     QTest::addColumn<int>("marker");
-    QTest::addColumn<QString>("answer"); // the marker's text in the study view
+    QTest::addColumn<QString>("studyText"); // the marker's text in the study view
 
     QTest::newRow("states") << Mode::States << "States"
                             << "Game : States" << 41 << "South\r Dakota ";
@@ -239,7 +239,7 @@ void QuizFlowTest::modesHaveTheirCaptionsAndField()
     QFETCH(QString, command);
     QFETCH(QString, game);
     QFETCH(int, marker);
-    QFETCH(QString, answer);
+    QFETCH(QString, studyText);
 
     QCOMPARE(commandCaption(mode), command);
     QCOMPARE(gameCaption(mode), game);
@@ -247,8 +247,8 @@ void QuizFlowTest::modesHaveTheirCaptionsAndField()
     QCOMPARE(quiz.mode(), Mode::States);
     quiz.selectMode(mode);
     QCOMPARE(quiz.mode(), mode);
-    QCOMPARE(quiz.answer(marker), answer);
-    QCOMPARE(quiz.answer(0), QString());
+    QCOMPARE(quiz.modeField(marker), studyText);
+    QCOMPARE(quiz.modeField(0), QString());
 }
 
 void QuizFlowTest::questionsAreTheModesFieldsInRecordOrder_data()
