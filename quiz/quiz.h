@@ -40,7 +40,8 @@ public:
 
     // Abandons any round and starts a new one: one question per state record
     // in record order, each the mode's field exactly as written, the first
-    // question picked at random, the start taken in whole seconds.
+    // question picked at random, the start taken in whole seconds. Until a
+    // mode is chosen the table is empty, and so are the fifty questions.
     void start();
     bool hasQuestions() const { return m_round.count() > 0; }
     // The question being asked, or an empty text with no question.
