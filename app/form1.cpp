@@ -24,6 +24,10 @@ constexpr double QuestionSize = 30;
 // Where the map stands before start-up fits it to the window.
 constexpr MapRect DesignMapRect {5520.0f, 2160.0f, 69165.0f, 43485.0f};
 
+// How long after start-up a change of the window's size, with the player
+// not having acted yet, still counts as the window manager settling it.
+constexpr int SettleMs = 5000;
+
 QString gameCaptionFor(int field)
 {
     switch (field) {
@@ -61,6 +65,15 @@ Form1::Form1(Clock clock, RandomSource random, QWidget *parent)
     setWindowIcon(QIcon(QStringLiteral(":/app/veltrana.png")));
     // The design's client area, 7110 x 5160 twips, below the menu bar.
     resize(474, 344 + menuBar()->sizeHint().height());
+
+    // Loaded before anything can run: a Start chosen while start-up fits the
+    // map still finds the fifty records.
+    m_stateTable.load();
+
+    m_settleTimer = new QTimer(this);
+    m_settleTimer->setSingleShot(true);
+    m_settleTimer->setInterval(SettleMs);
+    connect(m_settleTimer, &QTimer::timeout, this, [this] { m_settling = false; });
 
     qApp->installEventFilter(this);
 
@@ -148,6 +161,13 @@ void Form1::changeEvent(QEvent *event)
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow() && !m_started)
         firstActivation();
+    if (event->type() == QEvent::WindowStateChange) {
+        // The player took the window out of the maximized state start-up
+        // asked for: its size is the player's from now on.
+        const auto *change = static_cast<QWindowStateChangeEvent *>(event);
+        if ((change->oldState() & Qt::WindowMaximized) && !(windowState() & Qt::WindowMaximized))
+            m_settling = false;
+    }
 }
 
 void Form1::firstActivation()
@@ -155,6 +175,7 @@ void Form1::firstActivation()
     if (m_started || m_closing)
         return;
     m_started = true;
+    m_settling = true;
     QPointer<Form1> guard(this);
     fitScreen();
     if (!guard)
@@ -166,7 +187,49 @@ void Form1::firstActivation()
     }
     loadPositions();
     selectMode(States);
+    m_settleTimer->start();
     Q_EMIT startupFinished();
+}
+
+// A window manager or compositor applies the maximized size, with its title
+// bar or decorations, only after the window is first shown, and may adjust it
+// more than once. Every change of the client area's size until the player
+// first acts fits the map once more, so start-up ends on the window the
+// player sees, however late the last adjustment comes.
+void Form1::noteResize()
+{
+    if (!m_settling || m_refitQueued || m_closing)
+        return;
+    m_refitQueued = true;
+    QTimer::singleShot(0, this, &Form1::refitWhileSettling);
+}
+
+void Form1::refitWhileSettling()
+{
+    m_refitQueued = false;
+    if (!m_settling || m_closing)
+        return;
+    const QSize client = m_surface->size();
+    const MapRect fitted = Navigation::fitted(
+        client.width() * double(TwipsPerPixel), client.height() * double(TwipsPerPixel));
+    if (!(m_map->mapRect() == fitted))
+        fitScreen();
+}
+
+bool Form1::isPlayerInput(const QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::TouchBegin:
+    case QEvent::NativeGesture:
+    case QEvent::Gesture:
+        return true;
+    default:
+        return false;
+    }
 }
 
 void Form1::closeEvent(QCloseEvent *event)
@@ -199,6 +262,11 @@ void Form1::restoreTitle()
 
 bool Form1::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_surface && event->type() == QEvent::Resize)
+        noteResize();
+    if (m_settling && isPlayerInput(event) && watched->isWidgetType()
+        && static_cast<QWidget *>(watched)->window() == this)
+        m_settling = false;
     if (event->type() != QEvent::KeyPress || m_closing || !watched->isWidgetType()
         || static_cast<QWidget *>(watched)->window() != this || QApplication::activePopupWidget())
         return QMainWindow::eventFilter(watched, event);
@@ -252,10 +320,7 @@ void Form1::navigate(QChar c)
         rect = Navigation::moveRight(rect);
         break;
     }
-    m_map->setMapRect(rect);
-    if (!placeAllLabels())
-        return;
-    restoreTitle();
+    applyMapRect(rect);
 }
 
 // Map -------------------------------------------------------------------
@@ -275,14 +340,46 @@ void Form1::placeLabel(int i)
 bool Form1::placeAllLabels()
 {
     QPointer<Form1> guard(this);
-    for (int i = 1; i <= MapView::MarkerCount; ++i) {
+    m_placing = true;
+    m_placeAgain = false;
+    int i = 1;
+    while (i <= MapView::MarkerCount) {
         // Keeps the window responsive; a command started meanwhile runs to
         // its end before this loop goes on with the next marker.
         QCoreApplication::processEvents();
-        if (!guard || m_closing)
+        if (!guard)
             return false;
+        if (m_closing) {
+            m_placing = false;
+            return false;
+        }
+        if (m_placeAgain) {
+            // The map moved meanwhile: every marker goes onto the new
+            // rectangle, the ones already placed included.
+            m_placeAgain = false;
+            i = 1;
+            continue;
+        }
         placeLabel(i);
+        ++i;
     }
+    m_placing = false;
+    return true;
+}
+
+bool Form1::applyMapRect(const MapRect &rect)
+{
+    m_map->setMapRect(rect);
+    if (m_placing) {
+        // A re-placement is running further down the stack: it takes the
+        // new rectangle and restores the caption when it ends. However many
+        // commands arrive, loops never nest.
+        m_placeAgain = true;
+        return !m_closing;
+    }
+    if (!placeAllLabels())
+        return false;
+    restoreTitle();
     return true;
 }
 
@@ -315,21 +412,15 @@ void Form1::resetMarkers()
 void Form1::fitScreen()
 {
     const QSize client = m_surface->size();
-    m_map->setMapRect(Navigation::fitted(
+    applyMapRect(Navigation::fitted(
         client.width() * double(TwipsPerPixel), client.height() * double(TwipsPerPixel)));
-    if (!placeAllLabels())
-        return;
-    restoreTitle();
 }
 
 void Form1::centerMap()
 {
     const QSize client = m_surface->size();
-    m_map->setMapRect(Navigation::centred(m_map->mapRect(), client.width() * double(TwipsPerPixel),
+    applyMapRect(Navigation::centred(m_map->mapRect(), client.width() * double(TwipsPerPixel),
         client.height() * double(TwipsPerPixel)));
-    if (!placeAllLabels())
-        return;
-    restoreTitle();
 }
 
 // Quiz ------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "placement.h"
 #include "round.h"
 #include "statedata.h"
 
@@ -8,6 +9,7 @@
 
 class QAction;
 class QMenu;
+class QTimer;
 
 namespace Veltrana {
 
@@ -50,9 +52,15 @@ public:
     void resetMarkers();
     void placeLabel(int i);
     // Re-places markers 1 to 50, letting pending events run before each one.
+    // A map command that arrives meanwhile starts the loop again from the
+    // first marker instead of running a loop of its own inside this one.
     // Returns false when the window was closed meanwhile: the caller must
     // then stop at once.
     bool placeAllLabels();
+    // Moves the map to rect, re-places the markers and restores the caption:
+    // the end of every map command. Returns false when the window closed.
+    bool applyMapRect(const MapRect &rect);
+    bool isPlacing() const { return m_placing; }
     void restoreTitle();
     void loadPositions();
 
@@ -85,6 +93,9 @@ private:
     void setCaption(const QString &text);
     void printPage(const QStringList &lines, const QColor &background);
     void navigate(QChar c);
+    void noteResize();
+    void refitWhileSettling();
+    static bool isPlayerInput(const QEvent *event);
 
     Clock m_clock;
     RandomSource m_random;
@@ -105,6 +116,13 @@ private:
     QString m_caption;
     bool m_started = false;
     bool m_closing = false;
+    bool m_placing = false;
+    bool m_placeAgain = false;
+    // Until the player first acts, the window manager or compositor may still
+    // be settling the window's size: start-up's fit follows it.
+    bool m_settling = false;
+    bool m_refitQueued = false;
+    QTimer *m_settleTimer = nullptr;
 };
 
 } // namespace Veltrana

@@ -11,6 +11,9 @@ namespace Veltrana {
 QFont TextSurface::printFont()
 {
     QFont font(QStringLiteral("Arial"));
+    // Where neither Arial nor a metric twin is installed, a sans-serif face
+    // stands in, never the system's serif default.
+    font.setStyleHint(QFont::SansSerif);
     font.setBold(true);
     // 20.25 points at 96 dots per inch.
     font.setPixelSize(int(std::lround(20.25 * 96.0 / 72.0)));

@@ -17,6 +17,8 @@ constexpr int PulseStepMs = 30;
 constexpr double PulseGrowth = 2.0; // points per step
 
 QStringList captionLines(const QString &caption) { return caption.split(QLatin1Char('\r')); }
+
+bool isQuestionMark(const Marker &m) { return m.caption == QLatin1String("?"); }
 } // namespace
 
 MapView::MapView(QWidget *parent)
@@ -38,6 +40,9 @@ MapView::MapView(QWidget *parent)
 QFont MapView::markerFont(double points)
 {
     QFont font(QStringLiteral("Arial"));
+    // Where neither Arial nor a metric twin is installed, a sans-serif face
+    // stands in, never the system's serif default.
+    font.setStyleHint(QFont::SansSerif);
     font.setBold(true);
     // Sizes are in points at 96 dots per inch, whatever the screen reports,
     // so that a marker's box is the same everywhere.
@@ -100,6 +105,8 @@ void MapView::updateMarker(int i, const QRectF &oldBox)
 
 void MapView::refit(int i)
 {
+    if (m_pulseIndex == i)
+        endPulse();
     const QRectF old = markerBox(i);
     Marker &m = markerRef(i);
     m.box = textBox(m.caption, m.fontSize);
@@ -126,8 +133,17 @@ void MapView::setMarkerColour(int i, const QColor &colour)
 {
     if (marker(i).colour == colour)
         return;
+    if (m_pulseIndex == i)
+        endPulse();
     markerRef(i).colour = colour;
     updateMarker(i, markerBox(i));
+}
+
+void MapView::setMarkerLook(int i, const QString &caption, double points, const QColor &colour)
+{
+    setMarkerCaption(i, caption);
+    setMarkerFontSize(i, points);
+    setMarkerColour(i, colour);
 }
 
 void MapView::setMarkerVisible(int i, bool visible)
@@ -164,17 +180,24 @@ void MapView::placeMarker(int i)
 
 void MapView::pulse(int i)
 {
-    if (m_pulse.isActive() && m_pulseIndex != i) {
-        // The copy drawn for the earlier pulse goes with it.
-        const Marker &previous = marker(m_pulseIndex);
-        const QSize grown = textBox(previous.caption, previous.fontSize + PulseGrowth * m_pulseStep);
-        m_pulse.stop();
-        updateMarker(m_pulseIndex, boxAt(previous, grown));
-    }
+    // The copy drawn for an earlier pulse goes with it.
+    endPulse();
     m_pulseIndex = i;
     m_pulseStep = 0;
     m_pulse.start();
     advancePulse();
+}
+
+void MapView::endPulse()
+{
+    if (!m_pulse.isActive())
+        return;
+    const Marker &m = marker(m_pulseIndex);
+    const QSize grown = textBox(m.caption, m.fontSize + PulseGrowth * m_pulseStep);
+    m_pulse.stop();
+    // The marker's own box is repainted too: it may have been covered by the
+    // grown copy only in part.
+    updateMarker(m_pulseIndex, boxAt(m, grown).united(markerBox(m_pulseIndex)));
 }
 
 void MapView::advancePulse()
@@ -190,11 +213,16 @@ void MapView::advancePulse()
     updateMarker(i, boxAt(m, before).united(boxAt(m, after)));
 }
 
+bool MapView::isOnQuestionLayer(int i) const { return isQuestionMark(marker(i)); }
+
 int MapView::markerAt(const QPointF &pos) const
 {
-    for (int i = MarkerCount; i >= 1; --i) {
-        if (marker(i).visible && markerBox(i).contains(pos))
-            return i;
+    for (const bool questions : {true, false}) {
+        for (int i = MarkerCount; i >= 1; --i) {
+            const Marker &m = marker(i);
+            if (m.visible && isQuestionMark(m) == questions && markerBox(i).contains(pos))
+                return i;
+        }
     }
     return 0;
 }
@@ -229,9 +257,16 @@ void MapView::paintEvent(QPaintEvent *event)
         m_picture.draw(painter, pictureTarget(), rect(), event->region());
 
     painter.setRenderHint(QPainter::TextAntialiasing, true);
+    // Names first, question marks above them.
+    paintLayer(painter, exposed, false);
+    paintLayer(painter, exposed, true);
+}
+
+void MapView::paintLayer(QPainter &painter, const QRectF &exposed, bool questions) const
+{
     for (int i = 1; i <= MarkerCount; ++i) {
         const Marker &m = marker(i);
-        if (!m.visible)
+        if (!m.visible || isQuestionMark(m) != questions)
             continue;
         const bool pulsing = m_pulse.isActive() && i == m_pulseIndex;
         const double points = pulsing ? m.fontSize + PulseGrowth * m_pulseStep : m.fontSize;
@@ -243,6 +278,9 @@ void MapView::paintEvent(QPaintEvent *event)
 
 void MapView::mouseDoubleClickEvent(QMouseEvent *event)
 {
+    // Only the primary button answers; other buttons' double-clicks mean nothing.
+    if (event->button() != Qt::LeftButton)
+        return;
     const int i = markerAt(event->position());
     if (i > 0)
         Q_EMIT markerDoubleClicked(i);

@@ -14,8 +14,7 @@ namespace Veltrana {
 
 // One windowless text marker over the map: its caption, look, place (twips)
 // and position text. The box always fits the caption exactly.
-struct Marker
-{
+struct Marker {
     QString caption = QStringLiteral("State");
     double fontSize = 15.75; // points
     QColor colour = Qt::black;
@@ -29,8 +28,7 @@ struct Marker
 // Paints the map picture stretched into its rectangle and the fifty markers
 // above it, and reports double-clicks on markers. It never judges anything:
 // the window decides what a double-click means.
-class MapView : public QWidget
-{
+class MapView : public QWidget {
     Q_OBJECT
 
 public:
@@ -48,6 +46,9 @@ public:
     void setMarkerCaption(int i, const QString &caption);
     void setMarkerFontSize(int i, double points);
     void setMarkerColour(int i, const QColor &colour);
+    // Caption, size and colour at once, in that order. A pulse running on
+    // the marker ends with the old look.
+    void setMarkerLook(int i, const QString &caption, double points, const QColor &colour);
     void setMarkerVisible(int i, bool visible);
     void setMarkerTag(int i, const QString &tag);
     void setMarkerLeft(int i, float left);
@@ -65,9 +66,13 @@ public:
     // points over a few hundred milliseconds. Only its drawing changes.
     void pulse(int i);
     bool isPulsing() const { return m_pulse.isActive(); }
+    int pulsingMarker() const { return m_pulse.isActive() ? m_pulseIndex : 0; }
 
-    // Index of the topmost visible marker at pos, or 0.
+    // Index of the topmost visible marker at pos, or 0. Question marks lie
+    // above names, so that an answered name never covers an open question.
     int markerAt(const QPointF &pos) const;
+    // Whether marker i is drawn on the upper layer, that of the question marks.
+    bool isOnQuestionLayer(int i) const;
 
     static QFont markerFont(double points);
     static QSize textBox(const QString &caption, double points);
@@ -89,6 +94,8 @@ private:
     QRectF pictureTarget() const;
     void paintMarker(QPainter &painter, const Marker &m, double points) const;
     void advancePulse();
+    void endPulse();
+    void paintLayer(QPainter &painter, const QRectF &exposed, bool questions) const;
 
     MapPicture m_picture;
     MapRect m_rect;

@@ -2,9 +2,10 @@
 
 #include <QStringList>
 
+#include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <string>
+#include <system_error>
 
 namespace Veltrana {
 
@@ -31,9 +32,15 @@ double leadingNumber(const QString &text)
     }
     if (!digits)
         return 0;
-    // strtod reads "." as the decimal point only in the C locale, which is
-    // the one a Qt program runs its C library in.
-    const double value = std::strtod(number.c_str(), nullptr);
+    // from_chars reads "." as the decimal point whatever the user's locale;
+    // strtod would follow LC_NUMERIC, which Qt sets from the environment.
+    // It takes no "+" sign.
+    const size_t skip = number.front() == '+' ? 1 : 0;
+    double value = 0;
+    const auto [end, error] =
+        std::from_chars(number.data() + skip, number.data() + number.size(), value);
+    if (error != std::errc())
+        return 0;
     return std::isfinite(value) ? value : 0;
 }
 

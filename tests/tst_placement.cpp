@@ -2,6 +2,9 @@
 
 #include <QTest>
 
+#include <clocale>
+#include <string>
+
 using namespace Veltrana;
 
 Q_DECLARE_METATYPE(Veltrana::MapRect)
@@ -12,6 +15,7 @@ class PlacementTest : public QObject {
 private Q_SLOTS:
     void positionTextsParseLikeTheirLeadingNumbers_data();
     void positionTextsParseLikeTheirLeadingNumbers();
+    void positionTextsParseAlikeUnderADecimalCommaLocale();
     void markersSitOnTheirAnchorInWholeTwips_data();
     void markersSitOnTheirAnchorInWholeTwips();
     void navigationChangesTheRectangle_data();
@@ -44,6 +48,29 @@ void PlacementTest::positionTextsParseLikeTheirLeadingNumbers()
     const Anchor a = parseAnchor(text);
     QCOMPARE(a.x, x);
     QCOMPARE(a.y, y);
+}
+
+void PlacementTest::positionTextsParseAlikeUnderADecimalCommaLocale()
+{
+    // As a Qt program runs for a player in Germany or France: the C library
+    // follows the environment's locale, whose decimal point is a comma.
+    const std::string previous = std::setlocale(LC_ALL, nullptr);
+    const char *comma = nullptr;
+    for (const char *name : {"de_DE.UTF-8", "fr_FR.UTF-8", "de_DE.utf8", "fr_FR.utf8"}) {
+        if (std::setlocale(LC_ALL, name)) {
+            comma = name;
+            break;
+        }
+    }
+    if (!comma)
+        QSKIP("no German or French locale is installed (test.sh generates one)");
+    const Anchor a = parseAnchor(QStringLiteral("67.5 68.25"));
+    const Anchor b = parseAnchor(QStringLiteral(".5 5.x"));
+    std::setlocale(LC_ALL, previous.c_str());
+    QCOMPARE(a.x, 67.5);
+    QCOMPARE(a.y, 68.25);
+    QCOMPARE(b.x, 0.5);
+    QCOMPARE(b.y, 5.0);
 }
 
 void PlacementTest::markersSitOnTheirAnchorInWholeTwips_data()

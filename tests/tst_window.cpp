@@ -99,6 +99,14 @@ private Q_SLOTS:
     void commandsTypedDuringAReplacementRunInsideIt();
     void centerMapCentresInTheClientArea();
     void aWindowClosedDuringStartupStartsAfreshWhenShownAgain();
+    void aBurstOfQueuedMapKeysEndsOnTheFinalRectangleWithoutNesting();
+    void startupFollowsTheClientAreaUntilThePlayerActs();
+    void onlyThePrimaryButtonsDoubleClickAnswers_data();
+    void onlyThePrimaryButtonsDoubleClickAnswers();
+    void startChosenDuringTheStartupFitAsksRealQuestions();
+    void aPulseEndsWhenItsMarkerChangesLook();
+    void openQuestionsLieAboveAnsweredNames_data();
+    void openQuestionsLieAboveAnsweredNames();
 };
 
 void WindowTest::startupShowsTheStatesOnAMapFillingTheClientArea()
@@ -473,6 +481,195 @@ void WindowTest::aWindowClosedDuringStartupStartsAfreshWhenShownAgain()
     QCOMPARE(window.gameCaption(), QStringLiteral("Game : States"));
     QCOMPARE(window.mapView()->marker(1).caption, QStringLiteral("Alabama "));
     QVERIFY(window.mapView()->marker(1).visible);
+}
+
+void WindowTest::aBurstOfQueuedMapKeysEndsOnTheFinalRectangleWithoutNesting()
+{
+    Game game;
+    game.r = 0.25;
+    game.window.start();
+    const QString question = game.window.caption();
+    const MapRect before = game.map()->mapRect();
+    // As a key held while the window was frozen: every key is already queued
+    // when the first one runs its re-placement.
+    constexpr int Keys = 100000;
+    const char *const cycle[] = {"+", "6", "2", "+"};
+    for (int k = 0; k < Keys; ++k) {
+        const QString text = QString::fromLatin1(cycle[k % 4]);
+        QCoreApplication::postEvent(
+            game.map(), new QKeyEvent(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, text));
+    }
+    // Without a bound, each key would run its loop inside the one before and
+    // the stack would overflow long before the last.
+    QCoreApplication::sendPostedEvents();
+
+    const MapRect after = game.map()->mapRect();
+    QCOMPARE(after.width, before.width + 500.0f * (Keys / 2));
+    QCOMPARE(after.left, before.left + 1000.0f * (Keys / 4));
+    QCOMPARE(after.top, before.top + 1000.0f * (Keys / 4));
+    QVERIFY(!game.window.isPlacing());
+    QVERIFY(game.everyMarkerPlaced());
+    QCOMPARE(game.window.caption(), question);
+    QCOMPARE(game.window.round().count(), 50);
+}
+
+void WindowTest::startupFollowsTheClientAreaUntilThePlayerActs()
+{
+    Game game;
+    const auto fitsTheClientArea = [&game] {
+        const QSize client = game.window.surface()->size();
+        const MapRect rect = game.map()->mapRect();
+        return rect.left == 0 && rect.top == 0 && rect.width == client.width() * 15.0f
+            && rect.height == client.height() * 15.0f;
+    };
+    QVERIFY(fitsTheClientArea());
+    // The window manager settles the window at another size after start-up.
+    game.window.resize(1000, 640);
+    QTRY_VERIFY(fitsTheClientArea());
+    QVERIFY(game.everyMarkerPlaced());
+    QCOMPARE(game.window.caption(), QStringLiteral("Veltrana"));
+
+    // Once the player has acted, a resize moves nothing until Fit screen.
+    game.type(QStringLiteral("5"), Qt::Key_5);
+    const MapRect fitted = game.map()->mapRect();
+    game.window.resize(1100, 700);
+    QTest::qWait(50);
+    QVERIFY(game.map()->mapRect() == fitted);
+    game.window.action("FitScreen")->trigger();
+    QVERIFY(fitsTheClientArea());
+}
+
+void WindowTest::onlyThePrimaryButtonsDoubleClickAnswers_data()
+{
+    QTest::addColumn<int>("button");
+    QTest::addColumn<int>("hits");
+    QTest::addColumn<int>("misses");
+    QTest::newRow("left") << int(Qt::LeftButton) << 1 << 0;
+    QTest::newRow("right") << int(Qt::RightButton) << 0 << 0;
+    QTest::newRow("middle") << int(Qt::MiddleButton) << 0 << 0;
+}
+
+void WindowTest::onlyThePrimaryButtonsDoubleClickAnswers()
+{
+    QFETCH(int, button);
+    QFETCH(int, hits);
+    QFETCH(int, misses);
+    Game game;
+    game.window.start();
+    const QString question = game.window.caption();
+    const int answer = game.answerMarker();
+    QTest::mouseDClick(
+        game.map(), Qt::MouseButton(button), {}, game.map()->markerBox(answer).center().toPoint());
+    QCOMPARE(game.window.round().hitCount(), hits);
+    QCOMPARE(int(game.window.round().missCount()), misses);
+    // Another marker, which would be a miss for the primary button.
+    const int other = answer == 1 ? 2 : 1;
+    if (hits == 0) {
+        QTest::mouseDClick(game.map(), Qt::MouseButton(button), {},
+            game.map()->markerBox(other).center().toPoint());
+        QCOMPARE(int(game.window.round().missCount()), 0);
+        QCOMPARE(game.window.caption(), question);
+    }
+}
+
+void WindowTest::startChosenDuringTheStartupFitAsksRealQuestions()
+{
+    Form1 window([] { return 1000.0; }, [] { return 0.0; });
+    window.resize(900, 600);
+    QSignalSpy started(&window, &Form1::startupFinished);
+    window.show();
+    // Runs inside the first fit, which services events before each marker.
+    QMetaObject::invokeMethod(
+        &window, [&window] { window.action("Start")->trigger(); }, Qt::QueuedConnection);
+    QVERIFY(started.wait(5000));
+    QCOMPARE(window.round().count(), 50);
+    QCOMPARE(window.round().questions().first(), QStringLiteral("Alabama "));
+    // The round goes on behind the study view, as after any mode command.
+    window.typeCharacter(' ');
+    QCOMPARE(window.caption(), QStringLiteral("Alabama "));
+    QTest::mouseDClick(
+        window.mapView(), Qt::LeftButton, {}, window.mapView()->markerBox(1).center().toPoint());
+    QCOMPARE(window.round().hitCount(), 1);
+}
+
+void WindowTest::aPulseEndsWhenItsMarkerChangesLook()
+{
+    Game game;
+    game.window.start();
+    const int answer = game.answerMarker();
+    const int other = answer == 1 ? 2 : 1;
+    game.doubleClick(other);
+    QCOMPARE(game.map()->pulsingMarker(), other);
+    // A mode command within the pulse's few hundred milliseconds.
+    game.window.action("Capitals")->trigger();
+    QVERIFY(!game.map()->isPulsing());
+    QCOMPARE(game.map()->marker(other).fontSize, 16.0);
+
+    // A hit on the pulsing marker itself, after a skip brought its question.
+    game.window.start();
+    const int wrong = game.answerMarker() == 3 ? 4 : 3;
+    game.doubleClick(wrong);
+    QCOMPARE(game.map()->pulsingMarker(), wrong);
+    const QString own = game.window.stateTable().field(wrong, Form1::Capitals);
+    const int index = game.window.round().questions().indexOf(own);
+    game.r = (index + 0.5) / game.window.round().count();
+    game.type(QStringLiteral(" "), Qt::Key_Space);
+    QCOMPARE(game.window.caption(), own);
+    game.doubleClick(wrong);
+    QCOMPARE(game.map()->marker(wrong).caption, own);
+    QVERIFY(!game.map()->isPulsing());
+}
+
+void WindowTest::openQuestionsLieAboveAnsweredNames_data()
+{
+    QTest::addColumn<int>("named");
+    QTest::addColumn<int>("question");
+    // Either index order: the layer decides, not the index.
+    QTest::newRow("name has the higher index") << 48 << 20;
+    QTest::newRow("name has the lower index") << 20 << 48;
+}
+
+void WindowTest::openQuestionsLieAboveAnsweredNames()
+{
+    QFETCH(int, named);
+    QFETCH(int, question);
+    MapView map;
+    map.resize(800, 600);
+    map.setPictureVisible(false);
+    map.setMarkerLook(named, QStringLiteral("West Virginia "), 16, Colours::black());
+    map.setMarkerLook(question, QStringLiteral("?"), 30, Colours::red());
+    // The name's box lies over the question mark's centre.
+    map.setMarkerLeft(question, 3000);
+    map.setMarkerTop(question, 3000);
+    map.setMarkerLeft(named, float((map.markerBox(question).center().x() - 20) * 15));
+    map.setMarkerTop(named, float((map.markerBox(question).center().y() - 10) * 15));
+    map.setMarkerVisible(named, true);
+    map.setMarkerVisible(question, true);
+    const QPointF centre = map.markerBox(question).center();
+    QVERIFY(map.markerBox(named).contains(centre));
+    QCOMPARE(map.markerAt(centre), question);
+    QVERIFY(map.isOnQuestionLayer(question));
+    QVERIFY(!map.isOnQuestionLayer(named));
+
+    // Drawn on top as well: wherever the question mark alone shows its red,
+    // it still does with the name under it.
+    const QImage both = map.grab().toImage();
+    map.setMarkerVisible(named, false);
+    const QImage alone = map.grab().toImage();
+    const QRect overlap = map.markerBox(question).intersected(map.markerBox(named)).toRect();
+    int strokes = 0;
+    for (int y = overlap.top(); y <= overlap.bottom(); ++y) {
+        for (int x = overlap.left(); x <= overlap.right(); ++x) {
+            const QColor solo = alone.pixelColor(x, y);
+            if (solo.red() < 240 || solo.green() > 10)
+                continue;
+            ++strokes;
+            const QColor c = both.pixelColor(x, y);
+            QVERIFY2(c.red() > 200 && c.green() < 60 && c.blue() < 60,
+                qPrintable(QStringLiteral("covered at %1,%2").arg(x).arg(y)));
+        }
+    }
+    QVERIFY(strokes > 20);
 }
 
 QTEST_MAIN(WindowTest)
