@@ -1,67 +1,95 @@
 #include "statedata.h"
 
+#include <QFile>
+#include <QtDebug>
+
+#include <array>
+
 namespace Veltrana {
 
 namespace {
 
-struct StateRow {
-    const char *record;
-    const char *position;
+// Index 0 is unused so that row i belongs to marker i.
+constexpr const char *Rows[StateCount + 1] = {
+    "", // 0
+    "Alabama - Montgomery - Birmingham", // 1
+    "Alaska - Juneau - Anchorage", // 2
+    "Arizona - Phoenix - Phoenix", // 3
+    "Arkansas - Little Rock - Little Rock", // 4
+    "California - Sacramento - Los Angeles", // 5
+    "Colorado - Denver - Denver", // 6
+    "Connecticut - Hartford - Bridgeport", // 7
+    "Delaware - Dover - Wilmington", // 8
+    "Florida - Tallahassee - Jacksonville", // 9
+    "Georgia - Atlanta - Atlanta", // 10
+    "Hawaii - Honolulu - Honolulu", // 11
+    "Idaho - Boise - Boise", // 12
+    "Illinois - Springfield - Chicago", // 13
+    "Indiana - Indianapolis - Indianapolis", // 14
+    "Iowa - Des Moines - Des Moines", // 15
+    "Kansas - Topeka - Wichita", // 16
+    "Kentucky - Frankfort - Louisville", // 17
+    "Louisiana - Baton Rouge - New Orleans", // 18
+    "Maine - Augusta - Portland", // 19
+    "Maryland - Annapolis - Baltimore", // 20
+    "Massachusetts - Boston - Boston", // 21
+    "Michigan - Lansing - Detroit", // 22
+    "Minnesota - Saint Paul - Minneapolis", // 23
+    "Mississippi - Jackson - Jackson", // 24
+    "Missouri - Jefferson\rCity - Kansas\rCity", // 25
+    "Montana - Helena - Billings", // 26
+    "Nebraska - Lincoln - Omaha", // 27
+    "Nevada - Carson\rCity - Las Vegas", // 28
+    "New Hampshire - Concord - Manchester", // 29
+    "New Jersey - Trenton - Newark", // 30
+    "New\rMexico - Santa Fe - Albuquerque", // 31
+    "New York - Albany - New York City", // 32
+    "North Carolina - Raleigh - Charlotte", // 33
+    "North\rDakota - Bismarck - Fargo", // 34
+    "Ohio - Columbus - Columbus", // 35
+    "Oklahoma - Oklahoma\rCity - Oklahoma\rCity", // 36
+    "Oregon - Salem - Portland", // 37
+    "Pennsylvania - Harrisburg - Philadelphia", // 38
+    "Rhode Island - Providence - Providence", // 39
+    "South Carolina - Columbia - Columbia", // 40
+    "South\r Dakota - Pierre - Sioux Falls", // 41
+    "Tennessee - Nashville - Memphis", // 42
+    "Texas - Austin - Houston", // 43
+    "Utah - Salt Lake\rCity - Salt Lake\rCity", // 44
+    "Vermont - Montpelier - Burlington", // 45
+    "Virginia - Richmond - Virginia Beach", // 46
+    "Washington - Olympia - Seattle", // 47
+    "West Virginia - Charleston - Charleston", // 48
+    "Wisconsin - Madison - Milwaukee", // 49
+    "Wyoming - Cheyenne - Cheyenne ", // 50
 };
 
-// Index 0 is unused so that row i belongs to marker i.
-constexpr StateRow Rows[StateCount + 1] = {
-    {"", ""}, {"Alabama - Montgomery - Birmingham", "67 68"}, // 1
-    {"Alaska - Juneau - Anchorage", "17 84"}, // 2
-    {"Arizona - Phoenix - Phoenix", "16 59"}, // 3
-    {"Arkansas - Little Rock - Little Rock", "55 65"}, // 4
-    {"California - Sacramento - Los Angeles", "3 47"}, // 5
-    {"Colorado - Denver - Denver", "29 46"}, // 6
-    {"Connecticut - Hartford - Bridgeport", "91 33"}, // 7
-    {"Delaware - Dover - Wilmington", "90 43"}, // 8
-    {"Florida - Tallahassee - Jacksonville", "79 86"}, // 9
-    {"Georgia - Atlanta - Atlanta", "74 73"}, // 10
-    {"Hawaii - Honolulu - Honolulu", "35 93"}, // 11
-    {"Idaho - Boise - Boise", "17 24"}, // 12
-    {"Illinois - Springfield - Chicago", "61 43"}, // 13
-    {"Indiana - Indianapolis - Indianapolis", "67 46"}, // 14
-    {"Iowa - Des Moines - Des Moines", "54 37"}, // 15
-    {"Kansas - Topeka - Wichita", "43 48"}, // 16
-    {"Kentucky - Frankfort - Louisville", "67 54"}, // 17
-    {"Louisiana - Baton Rouge - New Orleans", "55 73"}, // 18
-    {"Maine - Augusta - Portland", "95 15"}, // 19
-    {"Maryland - Annapolis - Baltimore", "91 46"}, // 20
-    {"Massachusetts - Boston - Boston", "92 27"}, // 21
-    {"Michigan - Lansing - Detroit", "69 33"}, // 22
-    {"Minnesota - Saint Paul - Minneapolis", "52 18"}, // 23
-    {"Mississippi - Jackson - Jackson", "61 76"}, // 24
-    {"Missouri - Jefferson\rCity - Kansas\rCity", "56 52"}, // 25
-    {"Montana - Helena - Billings", "27 15"}, // 26
-    {"Nebraska - Lincoln - Omaha", "42 38"}, // 27
-    {"Nevada - Carson\rCity - Las Vegas", "8 38"}, // 28
-    {"New Hampshire - Concord - Manchester", "93 24"}, // 29
-    {"New Jersey - Trenton - Newark", "91 36"}, // 30
-    {"New\rMexico - Santa Fe - Albuquerque", "27 63"}, // 31
-    {"New York - Albany - New York City", "78 26"}, // 32
-    {"North Carolina - Raleigh - Charlotte", "79 58"}, // 33
-    {"North\rDakota - Bismarck - Fargo", "41 16"}, // 34
-    {"Ohio - Columbus - Columbus", "74 42"}, // 35
-    {"Oklahoma - Oklahoma\rCity - Oklahoma\rCity", "45 61"}, // 36
-    {"Oregon - Salem - Portland", "6 19"}, // 37
-    {"Pennsylvania - Harrisburg - Philadelphia", "81 38"}, // 38
-    {"Rhode Island - Providence - Providence", "95 30"}, // 39
-    {"South Carolina - Columbia - Columbia", "79 64"}, // 40
-    {"South\r Dakota - Pierre - Sioux Falls", "40 27"}, // 41
-    {"Tennessee - Nashville - Memphis", "66 59"}, // 42
-    {"Texas - Austin - Houston", "41 75"}, // 43
-    {"Utah - Salt Lake\rCity - Salt Lake\rCity", "19 43"}, // 44
-    {"Vermont - Montpelier - Burlington", "90 21"}, // 45
-    {"Virginia - Richmond - Virginia Beach", "81 51"}, // 46
-    {"Washington - Olympia - Seattle", "9 8"}, // 47
-    {"West Virginia - Charleston - Charleston", "78 47"}, // 48
-    {"Wisconsin - Madison - Milwaukee", "59 26"}, // 49
-    {"Wyoming - Cheyenne - Cheyenne ", "27 31"}, // 50
-};
+using Positions = std::array<QString, StateCount + 1>;
+
+// The position texts live in one file, positions.txt, built into the program
+// and read by the map generator too, so the map and the markers cannot
+// drift apart. Each line is a position text, a tab and the state's name, in
+// the table's order; lines starting with # are notes.
+Positions readPositions()
+{
+    Positions positions;
+    QFile file(QStringLiteral(":/data/positions.txt"));
+    if (!file.open(QIODevice::ReadOnly)) {
+        qWarning("The marker positions cannot be read: %s", qPrintable(file.errorString()));
+        return positions;
+    }
+    int i = 0;
+    while (!file.atEnd() && i < StateCount) {
+        const QByteArray line = file.readLine();
+        if (line.startsWith('#') || line.trimmed().isEmpty())
+            continue;
+        const qsizetype tab = line.indexOf('\t');
+        positions[size_t(++i)] = QString::fromLatin1(tab >= 0 ? line.left(tab) : line.trimmed());
+    }
+    if (i < StateCount)
+        qWarning("The marker positions hold %d states, not %d", i, StateCount);
+    return positions;
+}
 
 } // namespace
 
@@ -69,14 +97,15 @@ QString stateRecord(int i)
 {
     if (i < 1 || i > StateCount)
         return {};
-    return QString::fromLatin1(Rows[i].record);
+    return QString::fromLatin1(Rows[i]);
 }
 
 QString positionText(int i)
 {
+    static const Positions positions = readPositions();
     if (i < 1 || i > StateCount)
         return {};
-    return QString::fromLatin1(Rows[i].position);
+    return positions[size_t(i)];
 }
 
 QStringList splitFields(const QString &record) { return record.split(QLatin1Char('-')); }
