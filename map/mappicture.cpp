@@ -1,9 +1,12 @@
 #include "mappicture.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QPaintDevice>
 #include <QPainter>
 #include <QRegion>
 #include <QResource>
+#include <QtDebug>
 
 #include <algorithm>
 #include <chrono>
@@ -11,6 +14,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
+#include <system_error>
 
 // jpeglib.h needs FILE and size_t declared first.
 #include <jpeglib.h>
@@ -48,18 +52,38 @@ constexpr J_COLOR_SPACE PixelLayout = JCS_EXT_BGRA;
 constexpr J_COLOR_SPACE PixelLayout = JCS_EXT_ARGB;
 #endif
 
+// The decoder's error handling: the first message is kept, and an error
+// jumps back to the caller.
 struct DecoderErrors {
-    jpeg_error_mgr manager;
+    jpeg_error_mgr manager; // first, so that the decoder's pointer is ours
     std::jmp_buf failed;
+    char message[JMSG_LENGTH_MAX] = {};
 };
 
-[[noreturn]] void abandonDecoding(j_common_ptr info)
+DecoderErrors *errorsOf(j_common_ptr info) { return reinterpret_cast<DecoderErrors *>(info->err); }
+
+void keepMessage(j_common_ptr info)
 {
-    std::longjmp(reinterpret_cast<DecoderErrors *>(info->err)->failed, 1);
+    DecoderErrors *errors = errorsOf(info);
+    if (!errors->message[0])
+        (*info->err->format_message)(info, errors->message);
 }
 
-// Warnings (such as a truncated file) are not fatal: what decodes is drawn.
-void ignoreMessage(j_common_ptr) { }
+// An error's message replaces any warning before it.
+[[noreturn]] void abandonDecoding(j_common_ptr info)
+{
+    (*info->err->format_message)(info, errorsOf(info)->message);
+    std::longjmp(errorsOf(info)->failed, 1);
+}
+
+void watchErrors(jpeg_decompress_struct &info, DecoderErrors &errors)
+{
+    info.err = jpeg_std_error(&errors.manager);
+    errors.manager.error_exit = abandonDecoding;
+    // Warnings (such as a truncated file) are not fatal: what decodes is
+    // drawn, and the first warning is kept to be reported.
+    errors.manager.output_message = keepMessage;
+}
 
 void releasePixels(void *pixels) { std::free(pixels); }
 
@@ -73,12 +97,146 @@ qint64 decodedBytes(int scale, const QRect &part)
     return qint64(part.width() + widening) * part.height() * BytesPerPixel;
 }
 
+// The picture's size from its header; empty, with the reason, when the
+// data holds no JPEG.
+QSize jpegSize(const QByteArray &jpeg, QString &problem)
+{
+    jpeg_decompress_struct info;
+    DecoderErrors errors;
+    watchErrors(info, errors);
+    if (setjmp(errors.failed)) {
+        jpeg_destroy_decompress(&info);
+        problem = QString::fromLatin1(errors.message);
+        return {};
+    }
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, reinterpret_cast<const unsigned char *>(jpeg.constData()),
+        static_cast<unsigned long>(jpeg.size()));
+    jpeg_read_header(&info, TRUE);
+    const QSize size(int(info.image_width), int(info.image_height));
+    jpeg_destroy_decompress(&info);
+    if (size.isEmpty())
+        problem = QStringLiteral("no picture in the data");
+    return size;
+}
+
+qreal painterRatio(const QPainter &painter)
+{
+    return painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+}
+
+// Where the outlines of a picture are kept: beside it, under the same name
+// ending in .vec. Empty when there are none.
+QString vectorTwin(const QString &picture)
+{
+    const QFileInfo info(picture);
+    const QString twin =
+        info.path() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".vec");
+    return QFileInfo::exists(twin) ? twin : QString();
+}
+
 } // namespace
+
+DecodedPart decodeJpeg(QByteArray jpeg, int scale, QRect wanted)
+{
+    DecodedPart result;
+    if (scale < 1 || scale > MapPicture::FullScale) {
+        result.problem = QStringLiteral("no such scale");
+        return result;
+    }
+
+    // libjpeg reports errors by jumping back here, past no destructor: the
+    // pixels are plain malloc'ed memory until the decoder is done with them.
+    jpeg_decompress_struct info;
+    DecoderErrors errors;
+    watchErrors(info, errors);
+    uchar *volatile pixels = nullptr;
+    if (setjmp(errors.failed)) {
+        jpeg_destroy_decompress(&info);
+        std::free(pixels);
+        result.problem = QString::fromLatin1(errors.message);
+        return result;
+    }
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, reinterpret_cast<const unsigned char *>(jpeg.constData()),
+        static_cast<unsigned long>(jpeg.size()));
+    jpeg_read_header(&info, TRUE);
+    info.scale_num = unsigned(scale);
+    info.scale_denom = MapPicture::FullScale;
+    info.out_color_space = PixelLayout;
+    jpeg_calc_output_dimensions(&info);
+    const int fullWidth = int(info.output_width);
+    const QRect part = wanted.intersected(QRect(0, 0, fullWidth, int(info.output_height)));
+    if (part.isEmpty()) {
+        jpeg_destroy_decompress(&info);
+        return result;
+    }
+    jpeg_start_decompress(&info);
+
+    // Columns outside the part are neither transformed nor converted; rows
+    // above it are only entropy-decoded. Smooth upsampling of subsampled
+    // colour needs each pixel's neighbours, so one more column is decoded on
+    // each side and not kept.
+    JDIMENSION left = JDIMENSION(std::max(0, part.x() - 1));
+    JDIMENSION width = JDIMENSION(std::min(fullWidth, part.right() + 2)) - left;
+    if (int(width) < fullWidth)
+        jpeg_crop_scanline(&info, &left, &width);
+    else
+        left = 0;
+    const size_t stride = size_t(width) * 4;
+    pixels = static_cast<uchar *>(std::malloc(stride * size_t(part.height())));
+    if (!pixels) {
+        jpeg_destroy_decompress(&info);
+        result.problem = QStringLiteral("out of memory");
+        return result;
+    }
+    if (part.y() > 0)
+        jpeg_skip_scanlines(&info, JDIMENSION(part.y()));
+    for (int row = 0; row < part.height(); ++row) {
+        JSAMPROW line = pixels + size_t(row) * stride;
+        jpeg_read_scanlines(&info, &line, 1);
+    }
+    if (info.output_scanline == info.output_height)
+        jpeg_finish_decompress(&info);
+    else
+        jpeg_abort_decompress(&info);
+    jpeg_destroy_decompress(&info);
+
+    const int first = left > 0 ? int(left) + 1 : 0;
+    const int end = int(left + width) < fullWidth ? int(left + width) - 1 : fullWidth;
+    result.area = QRect(first, part.y(), end - first, part.height());
+    result.image = QImage(pixels + size_t(first - int(left)) * 4, end - first, part.height(),
+        qsizetype(stride), QImage::Format_RGB32, releasePixels, pixels);
+    result.problem = QString::fromLatin1(errors.message);
+    return result;
+}
 
 MapPicture::~MapPicture()
 {
     if (m_prepared.valid())
         m_prepared.wait();
+}
+
+void MapPicture::warnOnce(Warning warning, const QString &text)
+{
+    if (m_warned & warning)
+        return;
+    m_warned |= warning;
+    qWarning().noquote() << text;
+}
+
+void MapPicture::noteProblem(const QString &problem, bool decoded)
+{
+    if (problem.isEmpty())
+        return;
+    const QString fallback = hasVectors() ? QStringLiteral("the map is drawn from its outlines")
+                                          : QStringLiteral("the map shows white ground");
+    warnOnce(DecodeFailed,
+        decoded
+            ? QStringLiteral("The map picture %1 is damaged (%2); drawing what could be decoded")
+                  .arg(m_path, problem)
+            : QStringLiteral("The map picture %1 cannot be decoded (%2); %3")
+                  .arg(m_path, problem, fallback));
 }
 
 bool MapPicture::load(const QString &path)
@@ -89,38 +247,37 @@ bool MapPicture::load(const QString &path)
     m_copies.clear();
     m_sourceSize = QSize();
     m_data.clear();
+    m_path = path;
+    m_vectors.reset();
+    m_vectorPath = vectorTwin(path);
+    m_lastSource = Source::None;
+    m_warned = 0;
 
+    QString problem;
     if (path.startsWith(QLatin1Char(':'))) {
         // Built-in pictures are read in place, without a copy.
         const QResource resource(path);
-        if (!resource.isValid())
-            return false;
-        m_data = resource.uncompressedData();
+        if (resource.isValid())
+            m_data = resource.uncompressedData();
+        else
+            problem = QStringLiteral("no such resource");
     } else {
         QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            return false;
-        m_data = file.readAll();
+        if (file.open(QIODevice::ReadOnly))
+            m_data = file.readAll();
+        else
+            problem = file.errorString();
     }
-
-    jpeg_decompress_struct info;
-    DecoderErrors errors;
-    info.err = jpeg_std_error(&errors.manager);
-    errors.manager.error_exit = abandonDecoding;
-    errors.manager.output_message = ignoreMessage;
-    if (setjmp(errors.failed)) {
-        jpeg_destroy_decompress(&info);
+    if (problem.isEmpty())
+        m_sourceSize = jpegSize(m_data, problem);
+    if (m_sourceSize.isEmpty()) {
         m_data.clear();
-        return false;
+        warnOnce(LoadFailed,
+            QStringLiteral("The map picture %1 cannot be read (%2); %3")
+                .arg(path, problem,
+                    hasVectors() ? QStringLiteral("the map is drawn from its outlines")
+                                 : QStringLiteral("the map shows white ground")));
     }
-    jpeg_create_decompress(&info);
-    jpeg_mem_src(&info, reinterpret_cast<const unsigned char *>(m_data.constData()),
-        static_cast<unsigned long>(m_data.size()));
-    jpeg_read_header(&info, TRUE);
-    m_sourceSize = QSize(int(info.image_width), int(info.image_height));
-    jpeg_destroy_decompress(&info);
-    if (m_sourceSize.isEmpty())
-        m_data.clear();
     return !isNull();
 }
 
@@ -144,73 +301,26 @@ int MapPicture::scaleFor(const QSizeF &target) const
     return FullScale;
 }
 
+MapPicture::Source MapPicture::sourceFor(const QSizeF &deviceSize) const
+{
+    // Rounding in the map's rectangle must not tip a map shown at exactly
+    // the picture's size over to the outlines.
+    constexpr double Slack = 1e-3;
+    const bool enlarged = deviceSize.width() > m_sourceSize.width() + Slack
+        || deviceSize.height() > m_sourceSize.height() + Slack;
+    if (!isNull() && (!enlarged || !hasVectors()))
+        return Source::Picture;
+    return hasVectors() ? Source::Vectors : Source::Ground;
+}
+
 QImage MapPicture::decode(int scale, const QRect &wanted, QRect *decoded) const
 {
+    DecodedPart part;
+    if (!isNull())
+        part = decodeJpeg(m_data, scale, wanted);
     if (decoded)
-        *decoded = QRect();
-    if (isNull() || scale < 1 || scale > FullScale)
-        return {};
-    const QRect part = wanted.intersected(QRect(QPoint(0, 0), scaledSize(scale)));
-    if (part.isEmpty())
-        return {};
-
-    // libjpeg reports errors by jumping back here, past no destructor: the
-    // pixels are plain malloc'ed memory until the decoder is done with them.
-    jpeg_decompress_struct info;
-    DecoderErrors errors;
-    info.err = jpeg_std_error(&errors.manager);
-    errors.manager.error_exit = abandonDecoding;
-    errors.manager.output_message = ignoreMessage;
-    uchar *volatile pixels = nullptr;
-    if (setjmp(errors.failed)) {
-        jpeg_destroy_decompress(&info);
-        std::free(pixels);
-        return {};
-    }
-    jpeg_create_decompress(&info);
-    jpeg_mem_src(&info, reinterpret_cast<const unsigned char *>(m_data.constData()),
-        static_cast<unsigned long>(m_data.size()));
-    jpeg_read_header(&info, TRUE);
-    info.scale_num = unsigned(scale);
-    info.scale_denom = FullScale;
-    info.out_color_space = PixelLayout;
-    jpeg_start_decompress(&info);
-
-    // Columns outside the part are neither transformed nor converted; rows
-    // above it are only entropy-decoded. Smooth upsampling of subsampled
-    // colour needs each pixel's neighbours, so one more column is decoded on
-    // each side and not kept.
-    const int fullWidth = int(info.output_width);
-    JDIMENSION left = JDIMENSION(std::max(0, part.x() - 1));
-    JDIMENSION width = JDIMENSION(std::min(fullWidth, part.right() + 2)) - left;
-    if (int(width) < fullWidth)
-        jpeg_crop_scanline(&info, &left, &width);
-    else
-        left = 0;
-    const size_t stride = size_t(width) * 4;
-    pixels = static_cast<uchar *>(std::malloc(stride * size_t(part.height())));
-    if (!pixels) {
-        jpeg_destroy_decompress(&info);
-        return {};
-    }
-    if (part.y() > 0)
-        jpeg_skip_scanlines(&info, JDIMENSION(part.y()));
-    for (int row = 0; row < part.height(); ++row) {
-        JSAMPROW line = pixels + size_t(row) * stride;
-        jpeg_read_scanlines(&info, &line, 1);
-    }
-    if (info.output_scanline == info.output_height)
-        jpeg_finish_decompress(&info);
-    else
-        jpeg_abort_decompress(&info);
-    jpeg_destroy_decompress(&info);
-
-    const int first = left > 0 ? int(left) + 1 : 0;
-    const int end = int(left + width) < fullWidth ? int(left + width) - 1 : fullWidth;
-    if (decoded)
-        *decoded = QRect(first, part.y(), end - first, part.height());
-    return QImage(pixels + size_t(first - int(left)) * 4, end - first, part.height(),
-        qsizetype(stride), QImage::Format_RGB32, releasePixels, pixels);
+        *decoded = part.area;
+    return part.image;
 }
 
 qint64 MapPicture::cacheBudget(const QSizeF &viewport) const
@@ -251,7 +361,9 @@ QRect MapPicture::neededArea(int scale, const QRectF &target, const QRectF &view
 
 void MapPicture::prepare(const QSizeF &target, const QSizeF &viewport)
 {
-    if (!isNull() && !m_prepared.valid() && !target.isEmpty())
+    // A map drawn from the outlines needs no copy.
+    if (!isNull() && !m_prepared.valid() && !target.isEmpty()
+        && sourceFor(target) == Source::Picture)
         prepareCopy(scaleFor(target), viewport);
 }
 
@@ -262,13 +374,17 @@ void MapPicture::prepareCopy(int scale, const QSizeF &viewport)
     const QRect whole(QPoint(0, 0), scaledSize(scale));
     if (cachedBytes() + decodedBytes(scale, whole) > cacheBudget(viewport))
         return;
-    m_preparedScale = scale;
-    m_prepared = std::async(std::launch::async, [this, scale, whole] {
-        Copy copy;
-        copy.scale = scale;
-        copy.image = decode(scale, whole, &copy.area);
-        return copy;
-    });
+    // The thread gets its own reference to the compressed bytes and never
+    // sees this object.
+    try {
+        m_prepared = std::async(std::launch::async, decodeJpeg, m_data, scale, whole);
+        m_preparedScale = scale;
+    } catch (const std::system_error &e) {
+        warnOnce(NoThread,
+            QStringLiteral("Cannot start a thread to decode the map picture ahead (%1); it is "
+                           "decoded when drawn instead")
+                .arg(QString::fromLocal8Bit(e.what())));
+    }
 }
 
 void MapPicture::takePrepared(int scale, const QSizeF &viewport, bool wait)
@@ -280,10 +396,11 @@ void MapPicture::takePrepared(int scale, const QSizeF &viewport, bool wait)
     // than a new decoding would be.
     if (!wait && m_preparedScale != scale && m_prepared.wait_for(0s) != std::future_status::ready)
         return;
-    Copy copy = m_prepared.get();
-    if (copy.image.isNull())
+    DecodedPart part = m_prepared.get();
+    noteProblem(part.problem, !part.image.isNull());
+    if (part.image.isNull())
         return;
-    m_copies.push_back(std::move(copy));
+    m_copies.push_back({m_preparedScale, part.area, std::move(part.image)});
     const qint64 budget = cacheBudget(viewport);
     while (m_copies.size() > 1 && cachedBytes() > budget)
         m_copies.erase(m_copies.begin());
@@ -343,12 +460,11 @@ const MapPicture::Copy *MapPicture::copyCovering(
         m_copies.erase(m_copies.begin());
     }
 
-    Copy copy;
-    copy.scale = scale;
-    copy.image = decode(scale, part, &copy.area);
-    if (copy.image.isNull())
+    DecodedPart decoded = decodeJpeg(m_data, scale, part);
+    noteProblem(decoded.problem, !decoded.image.isNull());
+    if (decoded.image.isNull())
         return nullptr;
-    m_copies.push_back(std::move(copy));
+    m_copies.push_back({scale, decoded.area, std::move(decoded.image)});
     return &m_copies.back();
 }
 
@@ -381,17 +497,35 @@ void MapPicture::drawPart(
     painter.drawImage(destination, copy.image, source);
 }
 
-void MapPicture::draw(
-    QPainter &painter, const QRectF &target, const QRectF &viewport, const QRegion &exposed)
+const MapVectors *MapPicture::vectors()
 {
-    if (isNull() || target.width() <= 0 || target.height() <= 0)
-        return;
-    if (!target.intersects(viewport))
-        return;
-    const int scale = scaleFor(target.size());
-    const Copy *copy = copyCovering(scale, neededArea(scale, target, viewport), viewport.size());
+    if (!m_vectors && !m_vectorPath.isEmpty()) {
+        auto vectors = std::make_unique<MapVectors>();
+        if (vectors->load(m_vectorPath)) {
+            m_vectors = std::move(vectors);
+        } else {
+            warnOnce(VectorsFailed,
+                QStringLiteral("The map outlines %1 cannot be read (%2); the picture is enlarged "
+                               "instead")
+                    .arg(m_vectorPath, vectors->errorString()));
+        }
+        m_vectorPath.clear();
+    }
+    return m_vectors.get();
+}
+
+bool MapPicture::drawPicture(QPainter &painter, const QRectF &target, const QRectF &viewport,
+    qreal ratio, const QRegion &exposed)
+{
+    // Copies are chosen by the device pixels they will cover, so that a
+    // high-resolution screen gets a copy with as many pixels as it shows.
+    const QSizeF deviceTarget = target.size() * ratio;
+    const QSizeF deviceViewport = viewport.size() * ratio;
+    const int scale = scaleFor(deviceTarget);
+    const Copy *copy = copyCovering(scale, neededArea(scale, target, viewport), deviceViewport);
     if (!copy)
-        return;
+        return false;
+    painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
     // A few separate rectangles (a marker's old and new place) are cheaper
     // to draw one by one than their bounding box.
@@ -402,7 +536,41 @@ void MapPicture::draw(
     } else {
         drawPart(painter, *copy, target, exposed.boundingRect());
     }
-    lookAhead(scale, target.size(), viewport.size());
+    painter.restore();
+    lookAhead(scale, deviceTarget, deviceViewport);
+    return true;
+}
+
+void MapPicture::draw(
+    QPainter &painter, const QRectF &target, const QRectF &viewport, const QRegion &exposed)
+{
+    if (target.width() <= 0 || target.height() <= 0 || !target.intersects(viewport))
+        return;
+    const qreal ratio = painterRatio(painter);
+    Source source = sourceFor(target.size() * ratio);
+    if (source == Source::Vectors) {
+        if (const MapVectors *outlines = vectors()) {
+            outlines->draw(painter, target, exposed);
+            m_lastSource = Source::Vectors;
+            return;
+        }
+        source = isNull() ? Source::Ground : Source::Picture;
+    }
+    if (source == Source::Picture) {
+        if (drawPicture(painter, target, viewport, ratio, exposed)) {
+            m_lastSource = Source::Picture;
+            return;
+        }
+        // The picture could not be decoded.
+        if (const MapVectors *outlines = vectors()) {
+            outlines->draw(painter, target, exposed);
+            m_lastSource = Source::Vectors;
+            return;
+        }
+    }
+    for (const QRect &r : exposed)
+        painter.fillRect(QRectF(r).intersected(target), Qt::white);
+    m_lastSource = Source::Ground;
 }
 
 } // namespace Veltrana

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "mapvectors.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QRect>
@@ -7,6 +9,7 @@
 #include <QString>
 
 #include <future>
+#include <memory>
 #include <vector>
 
 class QPainter;
@@ -14,26 +17,59 @@ class QRegion;
 
 namespace Veltrana {
 
-// The political map picture. Only the compressed JPEG is kept whole. What is
-// drawn comes from copies that the JPEG decoder produces at the scale the
-// drawing needs (its DCT scaling gives 1/8 to 8/8 of the full size without
-// decoding the full size first) and, when the map is enlarged, covering only
-// the part on screen. The copies live in a small cache whose size follows the
-// window, never the map, so memory stays flat however far the map is zoomed.
+// A part of a JPEG decoded at a scale: the pixels, the area of the scaled
+// picture they cover, and what went wrong, if anything. A damaged picture
+// may still give the part that decoded (with a problem noted); one that
+// cannot be decoded gives a null image.
+struct DecodedPart {
+    QImage image;
+    QRect area;
+    QString problem;
+};
+
+// Decodes area (pixels of the copy at scale/8 of the full size) of a JPEG.
+// The decoder may widen the area to its block grid; the result says what it
+// covers. It touches nothing but its arguments, so any thread may run it.
+DecodedPart decodeJpeg(QByteArray jpeg, int scale, QRect area);
+
+// The political map picture and, for the built-in map, its twin as outlines.
+//
+// Only the compressed JPEG is kept whole. What is drawn comes from copies
+// that the JPEG decoder produces at the scale the drawing needs (its DCT
+// scaling gives 1/8 to 8/8 of the full size without decoding the full size
+// first) and, when the map is enlarged, covering only the part on screen. The
+// copies live in a small cache whose size follows the window, never the map,
+// so memory stays flat however far the map is zoomed.
+//
+// Beyond the picture's own size in device pixels the map is drawn from the
+// outlines instead (usmap.vec beside usmap.jpg), which stay sharp at any
+// size; they are read only when a drawing first needs them. A picture that
+// cannot be read or decoded is reported once and the map drawn from the
+// outlines, or as white ground when there are none.
 class MapPicture {
 public:
     static QString defaultPath() { return QStringLiteral(":/map/usmap.jpg"); }
     static constexpr int FullScale = 8; // the decoder's scales are n/8
+
+    enum class Source { None, Picture, Vectors, Ground };
 
     MapPicture() = default;
     MapPicture(const MapPicture &) = delete;
     MapPicture &operator=(const MapPicture &) = delete;
     ~MapPicture();
 
-    // Reads the picture's header; nothing is decoded yet.
+    // Reads the picture's header; nothing is decoded yet. The outlines are
+    // looked for beside it, under the same name ending in .vec.
     bool load(const QString &path = defaultPath());
     bool isNull() const { return m_sourceSize.isEmpty(); }
     QSize sourceSize() const { return m_sourceSize; }
+
+    // What a map of this size in device pixels is drawn from.
+    Source sourceFor(const QSizeF &deviceSize) const;
+    // What the last drawing was made from.
+    Source lastSource() const { return m_lastSource; }
+    bool hasVectors() const { return !m_vectorPath.isEmpty() || m_vectors; }
+    bool vectorsParsed() const { return bool(m_vectors); }
 
     // The smallest scale whose copy, enlarged by at most a fifth, covers
     // target (pixels) in both directions; the full size when none up to 5/8
@@ -41,17 +77,18 @@ public:
     int scaleFor(const QSizeF &target) const;
     // The whole picture's size at a scale.
     QSize scaledSize(int scale) const;
-    // Decodes area (pixels of the copy at scale) of the picture. The decoder
-    // may widen the area to its block grid; decoded receives the area the
-    // image really covers. A null image when the data cannot be decoded.
+    // decodeJpeg() on this picture. decoded receives the area the image
+    // really covers. A null image when the data cannot be decoded.
     QImage decode(int scale, const QRect &area, QRect *decoded = nullptr) const;
 
     // Starts decoding, on another thread, the copy that drawing into a
-    // target of this size needs, so that the first paint finds it ready.
+    // target of this size (device pixels) needs, so that the first paint
+    // finds it ready.
     void prepare(const QSizeF &target, const QSizeF &viewport);
 
-    // Stretches the picture into target, painting the part of it inside
-    // exposed. viewport is the whole area that can be seen: the part of the
+    // Stretches the map into target (the painter's coordinates), painting
+    // the part of it inside exposed, at the resolution of the painter's
+    // device. viewport is the whole area that can be seen: the part of the
     // picture kept decoded is chosen from it, not from what one paint needs.
     // When the map grows close to needing the next larger copy, that copy is
     // decoded on another thread, ready for the next zoom step.
@@ -59,12 +96,14 @@ public:
         QPainter &painter, const QRectF &target, const QRectF &viewport, const QRegion &exposed);
 
     // Memory held by decoded copies, in bytes, and the most they may hold
-    // for a window of the given size.
+    // for a window of the given size in device pixels.
     qint64 cachedBytes() const;
     qint64 cacheBudget(const QSizeF &viewport) const;
     int cachedCopies() const { return int(m_copies.size()); }
 
 private:
+    enum Warning { LoadFailed = 1, DecodeFailed = 2, NoThread = 4, VectorsFailed = 8 };
+
     struct Copy {
         int scale = 0;
         QRect area; // pixels of the whole copy at scale
@@ -78,11 +117,21 @@ private:
     void lookAhead(int scale, const QSizeF &target, const QSizeF &viewport);
     void drawPart(
         QPainter &painter, const Copy &copy, const QRectF &target, const QRectF &exposed) const;
+    bool drawPicture(QPainter &painter, const QRectF &target, const QRectF &viewport, qreal ratio,
+        const QRegion &exposed);
+    const MapVectors *vectors();
+    void warnOnce(Warning warning, const QString &text);
+    void noteProblem(const QString &problem, bool decoded);
 
     QByteArray m_data;
+    QString m_path;
     QSize m_sourceSize;
+    QString m_vectorPath; // outlines not read yet
+    std::unique_ptr<MapVectors> m_vectors;
+    Source m_lastSource = Source::None;
+    int m_warned = 0;
     std::vector<Copy> m_copies; // least recently used first
-    std::future<Copy> m_prepared;
+    std::future<DecodedPart> m_prepared;
     int m_preparedScale = 0;
     QSizeF m_lastTarget;
 };

@@ -26,9 +26,10 @@ MapView::MapView(QWidget *parent)
 {
     m_picture.load();
     // The game window opens maximized and fits the map to itself, so the
-    // copy of the picture for a screen-sized map is decoded meanwhile.
+    // copy of the picture for a screen-sized map is decoded meanwhile, at
+    // the screen's resolution.
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        const QSizeF available = screen->availableSize();
+        const QSizeF available = QSizeF(screen->availableSize()) * screen->devicePixelRatio();
         m_picture.prepare(available, available);
     }
     for (Marker &m : m_markers)

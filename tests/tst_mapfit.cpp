@@ -1,3 +1,4 @@
+#include "mapvectors.h"
 #include "statedata.h"
 
 #include <QColor>
@@ -12,9 +13,9 @@
 
 using namespace Veltrana;
 
-// Checks the built-in map picture against the marker positions: each marker
-// must stand on its own state. The state colours come from the table that
-// tools/mapgen writes beside the picture.
+// Checks the built-in map picture and its outlines against the marker
+// positions: each marker must stand on its own state. The state colours come
+// from the table that tools/mapgen writes beside the picture.
 
 namespace {
 
@@ -28,6 +29,9 @@ const QSet<int> Offshore = {8, 20, 30, 32, 39};
 
 // 2.5 % of the picture's width: how far an offshore anchor may be from its state.
 constexpr int OffshoreReach = PictureWidth / 40;
+
+// 0.3 % of the picture's width: how deep inside its state an anchor lies.
+constexpr double LeastDepth = 0.003 * PictureWidth;
 
 QPoint anchorPixel(int i)
 {
@@ -43,6 +47,59 @@ int colourDistance(QRgb a, QRgb b)
 }
 
 bool isWhite(QRgb c) { return qRed(c) >= 240 && qGreen(c) >= 240 && qBlue(c) >= 240; }
+
+// The anchor in the picture's pixels, unrounded.
+QPointF anchorPoint(int i)
+{
+    const QStringList numbers = positionText(i).split(QLatin1Char(' '));
+    return QPointF(numbers.at(0).toDouble() * PictureWidth / 100,
+        numbers.at(1).toDouble() * PictureHeight / 100);
+}
+
+// Even-odd rule over all the rings of a state, as its fill is drawn.
+bool outlineContains(const MapVectors::Layer &state, const QPointF &p)
+{
+    bool inside = false;
+    for (const MapVectors::Path &ring : state.paths) {
+        const std::vector<QPointF> &v = ring.points;
+        for (size_t i = 0, j = v.size() - 1; i < v.size(); j = i++) {
+            if ((v[i].y() > p.y()) != (v[j].y() > p.y())
+                && p.x()
+                    < (v[j].x() - v[i].x()) * (p.y() - v[i].y()) / (v[j].y() - v[i].y()) + v[i].x())
+                inside = !inside;
+        }
+    }
+    return inside;
+}
+
+double outlineDistance(const MapVectors::Layer &state, const QPointF &p)
+{
+    double best = 1e300;
+    for (const MapVectors::Path &ring : state.paths) {
+        const std::vector<QPointF> &v = ring.points;
+        for (size_t i = 0, j = v.size() - 1; i < v.size(); j = i++) {
+            const QPointF d = v[i] - v[j];
+            const double length2 = QPointF::dotProduct(d, d);
+            const double t = length2 > 0
+                ? std::clamp(QPointF::dotProduct(p - v[j], d) / length2, 0.0, 1.0)
+                : 0.0;
+            const QPointF e = v[j] + d * t - p;
+            best = std::min(best, std::hypot(e.x(), e.y()));
+        }
+    }
+    return best;
+}
+
+// The states whose outline holds p.
+QList<int> statesHolding(const MapVectors &vectors, const QPointF &p)
+{
+    QList<int> holding;
+    for (int i = 1; i <= StateCount; ++i) {
+        if (outlineContains(*vectors.stateLayer(i), p))
+            holding.append(i);
+    }
+    return holding;
+}
 
 struct JpegHeader {
     bool baseline = false;
@@ -94,6 +151,7 @@ class MapFitTest : public QObject {
 private Q_SLOTS:
     void initTestCase();
     void thePictureIsABaselineColourJpegAt96Dpi();
+    void theOutlinesHoldEveryStateInItsTabledColour();
     void theGroundIsWhiteAllRoundThePicture();
     void eachMarkerStandsOnItsOwnState_data();
     void eachMarkerStandsOnItsOwnState();
@@ -108,6 +166,7 @@ private:
     QImage m_picture;
     QRgb m_colours[StateCount + 1] = {};
     QList<QRgb> m_palette;
+    MapVectors m_vectors;
 };
 
 void MapFitTest::initTestCase()
@@ -136,6 +195,8 @@ void MapFitTest::initTestCase()
         ++rows;
     }
     QCOMPARE(rows, StateCount);
+
+    QVERIFY2(m_vectors.load(), qPrintable(m_vectors.errorString()));
 }
 
 QRgb MapFitTest::nearestStateColour(QRgb c) const
@@ -157,6 +218,16 @@ void MapFitTest::thePictureIsABaselineColourJpegAt96Dpi()
     QCOMPARE(header.yDensity, 96);
     QCOMPARE(m_picture.size(), QSize(PictureWidth, PictureHeight));
     QVERIFY2(m_bytes.size() <= 1100 * 1000, qPrintable(QString::number(m_bytes.size())));
+}
+
+void MapFitTest::theOutlinesHoldEveryStateInItsTabledColour()
+{
+    QCOMPARE(m_vectors.sourceSize(), QSize(PictureWidth, PictureHeight));
+    for (int i = 1; i <= StateCount; ++i) {
+        const MapVectors::Layer *state = m_vectors.stateLayer(i);
+        QVERIFY2(state && !state->paths.empty(), qPrintable(QString::number(i)));
+        QCOMPARE(state->colour.rgb(), m_colours[i]);
+    }
 }
 
 void MapFitTest::theGroundIsWhiteAllRoundThePicture()
@@ -201,6 +272,13 @@ void MapFitTest::eachMarkerStandsOnItsOwnState()
                                      .arg(QColor(m_colours[index]).name())));
         }
     }
+
+    // The outlines agree: the anchor lies well inside its own state's
+    // outline and in no other.
+    const QPointF point = anchorPoint(index);
+    QCOMPARE(statesHolding(m_vectors, point), QList<int> {index});
+    const double depth = outlineDistance(*m_vectors.stateLayer(index), point);
+    QVERIFY2(depth >= LeastDepth, qPrintable(QString::number(depth)));
 }
 
 void MapFitTest::offshoreMarkersStandInOpenWaterNextToTheirState_data()
@@ -232,6 +310,12 @@ void MapFitTest::offshoreMarkersStandInOpenWaterNextToTheirState()
         }
     }
     QVERIFY(found);
+
+    // The outlines agree: in no state, and within reach of its own.
+    const QPointF point = anchorPoint(index);
+    QCOMPARE(statesHolding(m_vectors, point), QList<int> {});
+    const double distance = outlineDistance(*m_vectors.stateLayer(index), point);
+    QVERIFY2(distance <= OffshoreReach, qPrintable(QString::number(distance)));
 }
 
 QTEST_MAIN(MapFitTest)

@@ -1,5 +1,6 @@
 #include "mappicture.h"
 
+#include <QFile>
 #include <QImageWriter>
 #include <QPainter>
 #include <QRegion>
@@ -43,16 +44,70 @@ int largestDifference(const QImage &a, const QImage &b, const QRect &area)
     return largest;
 }
 
-QImage drawnView(MapPicture &picture, const QSize &viewport, const QRectF &target,
-    const QRegion &exposed = QRegion())
+// The share of pixels that differ by more than tolerance in some channel.
+double differingShare(const QImage &a, const QImage &b, int tolerance)
 {
-    QImage view(viewport, QImage::Format_RGB32);
+    qint64 differing = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            differing += std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                             std::abs(qBlue(p) - qBlue(q))})
+                    > tolerance
+                ? 1
+                : 0;
+        }
+    }
+    return double(differing) / (double(a.width()) * a.height());
+}
+
+QImage drawnView(MapPicture &picture, const QSize &viewport, const QRectF &target,
+    const QRegion &exposed = QRegion(), qreal ratio = 1)
+{
+    QImage view(viewport * ratio, QImage::Format_RGB32);
+    view.setDevicePixelRatio(ratio);
     view.fill(Qt::magenta);
     QPainter p(&view);
-    const QRegion area = exposed.isEmpty() ? QRegion(view.rect()) : exposed;
+    const QRect whole(QPoint(0, 0), viewport);
+    const QRegion area = exposed.isEmpty() ? QRegion(whole) : exposed;
     p.setClipRegion(area);
-    picture.draw(p, target, QRectF(view.rect()), area);
+    picture.draw(p, target, QRectF(whole), area);
     return view;
+}
+
+// Collects the warnings given while it lives.
+class WarningLog {
+public:
+    WarningLog()
+    {
+        s_log = this;
+        m_previous = qInstallMessageHandler(collect);
+    }
+    ~WarningLog()
+    {
+        qInstallMessageHandler(m_previous);
+        s_log = nullptr;
+    }
+    QStringList warnings;
+
+private:
+    static void collect(QtMsgType type, const QMessageLogContext &, const QString &text)
+    {
+        if (type == QtWarningMsg && s_log)
+            s_log->warnings.append(text);
+    }
+    static inline WarningLog *s_log = nullptr;
+    QtMessageHandler m_previous = nullptr;
+};
+
+QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
+{
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        return {};
+    return path;
 }
 
 } // namespace
@@ -70,8 +125,15 @@ private Q_SLOTS:
     void theMapIsDrawnWhereTheWholePictureStretchedWouldBe();
     void aPartialRepaintMatchesTheWholeRepaint();
     void memoryStaysWithinTheBudgetHoweverFarTheMapIsZoomed();
-    void damagedPicturesAreRefusedOrDrawnWithoutFailing_data();
-    void damagedPicturesAreRefusedOrDrawnWithoutFailing();
+    void theMapIsDrawnFromThePictureUpToItsSizeInDevicePixelsAndFromOutlinesBeyond_data();
+    void theMapIsDrawnFromThePictureUpToItsSizeInDevicePixelsAndFromOutlinesBeyond();
+    void aHighResolutionScreenGetsTheMapAtItsOwnResolution_data();
+    void aHighResolutionScreenGetsTheMapAtItsOwnResolution();
+    void theDecoderSaysWhatItCouldNotDecode_data();
+    void theDecoderSaysWhatItCouldNotDecode();
+    void damagedPicturesAreReportedOnceAndDrawnAsFarAsTheyGo_data();
+    void damagedPicturesAreReportedOnceAndDrawnAsFarAsTheyGo();
+    void aPictureThatCannotBeReadIsDrawnFromItsOutlines();
 
 private:
     QTemporaryDir m_dir;
@@ -258,7 +320,102 @@ void MapPictureTest::memoryStaysWithinTheBudgetHoweverFarTheMapIsZoomed()
     QVERIFY(largest > 0);
 }
 
-void MapPictureTest::damagedPicturesAreRefusedOrDrawnWithoutFailing_data()
+void MapPictureTest::
+    theMapIsDrawnFromThePictureUpToItsSizeInDevicePixelsAndFromOutlinesBeyond_data()
+{
+    QTest::addColumn<qreal>("ratio"); // device pixels per logical pixel
+    QTest::addColumn<QSizeF>("size"); // the map's, in logical pixels
+    QTest::addColumn<bool>("outlines");
+
+    QTest::newRow("1x, fitted to full HD") << 1.0 << QSizeF(1920, 1061) << false;
+    QTest::newRow("1x, the picture's size") << 1.0 << QSizeF(3304, 2078) << false;
+    QTest::newRow("1x, a pixel wider") << 1.0 << QSizeF(3305, 2078) << true;
+    QTest::newRow("1x, a pixel taller") << 1.0 << QSizeF(3304, 2079) << true;
+    QTest::newRow("1x, 64 times full HD") << 1.0 << QSizeF(122880, 67904) << true;
+    QTest::newRow("1.5x, fitted to 1280 x 720") << 1.5 << QSizeF(1280, 700) << false;
+    QTest::newRow("2x, half the picture's size") << 2.0 << QSizeF(1652, 1039) << false;
+    QTest::newRow("2x, a pixel wider") << 2.0 << QSizeF(1653, 1039) << true;
+    QTest::newRow("2x, fitted to full HD") << 2.0 << QSizeF(1920, 1061) << true;
+}
+
+void MapPictureTest::theMapIsDrawnFromThePictureUpToItsSizeInDevicePixelsAndFromOutlinesBeyond()
+{
+    QFETCH(qreal, ratio);
+    QFETCH(QSizeF, size);
+    QFETCH(bool, outlines);
+    MapPicture picture;
+    QVERIFY(picture.load());
+    QVERIFY(picture.hasVectors());
+    const auto expected = outlines ? MapPicture::Source::Vectors : MapPicture::Source::Picture;
+    QCOMPARE(picture.sourceFor(size * ratio), expected);
+
+    const QImage view =
+        drawnView(picture, QSize(200, 150), QRectF(QPointF(-10, -10), size), QRegion(), ratio);
+    QCOMPARE(picture.lastSource(), expected);
+    // The outlines are read only once a drawing needs them.
+    QCOMPARE(picture.vectorsParsed(), outlines);
+    QCOMPARE(view.pixel(100, 75) == QColor(Qt::magenta).rgb(), false);
+}
+
+void MapPictureTest::aHighResolutionScreenGetsTheMapAtItsOwnResolution_data()
+{
+    QTest::addColumn<QRectF>("target"); // logical pixels
+
+    QTest::newRow("picture") << QRectF(-105.5, -40.25, 800, 503);
+    QTest::newRow("outlines") << QRectF(-2705.5, -520.25, 3000, 1887);
+}
+
+void MapPictureTest::aHighResolutionScreenGetsTheMapAtItsOwnResolution()
+{
+    QFETCH(QRectF, target);
+    // The same map on a 2x screen, and on a 1x screen twice as large: the
+    // same device pixels, not an enlarged 1x drawing.
+    const QSize viewport(300, 200);
+    MapPicture twice;
+    QVERIFY(twice.load());
+    const QImage hiDpi = drawnView(twice, viewport, target, QRegion(), 2);
+    MapPicture once;
+    QVERIFY(once.load());
+    const QRectF doubled(target.topLeft() * 2, target.size() * 2);
+    const QImage plain = drawnView(once, viewport * 2, doubled);
+    QCOMPARE(twice.lastSource(), once.lastSource());
+    QCOMPARE(hiDpi.size(), plain.size());
+    // Antialiasing may round a sharp corner of a border differently.
+    const double share = differingShare(hiDpi, plain, 16);
+    QVERIFY2(share < 0.002, qPrintable(QString::number(share)));
+}
+
+void MapPictureTest::theDecoderSaysWhatItCouldNotDecode_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("decodes");
+    QTest::addColumn<bool>("intact");
+
+    QTest::newRow("intact") << m_patternBytes << true << true;
+    QTest::newRow("empty") << QByteArray() << false << false;
+    QTest::newRow("not a JPEG") << QByteArray("GIF89a not a picture at all") << false << false;
+    QTest::newRow("cut in the middle")
+        << m_patternBytes.left(m_patternBytes.size() / 2) << true << false;
+    const qsizetype scan = m_patternBytes.indexOf("\xff\xda");
+    QTest::newRow("header only") << m_patternBytes.left(scan + 20) << true << false;
+}
+
+void MapPictureTest::theDecoderSaysWhatItCouldNotDecode()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, decodes);
+    QFETCH(bool, intact);
+    const QRect wanted(100, 50, 400, 300);
+    const DecodedPart part = decodeJpeg(bytes, 4, wanted);
+    QCOMPARE(part.image.isNull(), !decodes);
+    QCOMPARE(part.problem.isEmpty(), intact);
+    if (decodes) {
+        QVERIFY(part.area.contains(wanted.intersected(QRect(0, 0, 602, 403))));
+        QCOMPARE(part.image.size(), part.area.size());
+    }
+}
+
+void MapPictureTest::damagedPicturesAreReportedOnceAndDrawnAsFarAsTheyGo_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<bool>("loads");
@@ -274,23 +431,57 @@ void MapPictureTest::damagedPicturesAreRefusedOrDrawnWithoutFailing_data()
     QTest::newRow("scrambled data") << scrambled << true;
 }
 
-void MapPictureTest::damagedPicturesAreRefusedOrDrawnWithoutFailing()
+void MapPictureTest::damagedPicturesAreReportedOnceAndDrawnAsFarAsTheyGo()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(bool, loads);
-    const QString path = m_dir.filePath(QStringLiteral("damaged.jpg"));
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-    file.close();
+    const QString path = writeFile(m_dir, QStringLiteral("damaged.jpg"), bytes);
+    QVERIFY(!path.isEmpty());
 
+    WarningLog log;
     MapPicture picture;
     QCOMPARE(picture.load(path), loads);
     QCOMPARE(picture.isNull(), !loads);
-    const QImage view = drawnView(picture, QSize(200, 150), QRectF(-20, -10, 260, 170));
-    // What cannot be read draws nothing; what can is drawn as far as it goes.
-    if (!loads)
-        QCOMPARE(view.pixel(100, 75), QColor(Qt::magenta).rgb());
+    // Zoomed in and moved, so that more than one part gets decoded.
+    drawnView(picture, QSize(200, 150), QRectF(-20, -10, 260, 170));
+    const QImage view = drawnView(picture, QSize(200, 150), QRectF(-620, -410, 900, 600));
+    QCOMPARE(log.warnings.size(), 1);
+    QVERIFY2(log.warnings.front().contains(path), qPrintable(log.warnings.front()));
+    // What cannot be read leaves white ground; what can is drawn as far as
+    // it goes.
+    if (!loads) {
+        QCOMPARE(picture.lastSource(), MapPicture::Source::Ground);
+        QCOMPARE(view.pixel(100, 75), QColor(Qt::white).rgb());
+    } else {
+        QVERIFY(picture.lastSource() == MapPicture::Source::Picture
+            || picture.lastSource() == MapPicture::Source::Ground);
+        QVERIFY(view.pixel(100, 75) != QColor(Qt::magenta).rgb());
+    }
+}
+
+void MapPictureTest::aPictureThatCannotBeReadIsDrawnFromItsOutlines()
+{
+    // A broken picture with the built-in map's outlines beside it.
+    QFile outlines(MapVectors::defaultPath());
+    QVERIFY(outlines.open(QIODevice::ReadOnly));
+    QVERIFY(!writeFile(m_dir, QStringLiteral("broken.vec"), outlines.readAll()).isEmpty());
+    const QString path =
+        writeFile(m_dir, QStringLiteral("broken.jpg"), m_patternBytes.left(100) + "garbage");
+    QVERIFY(!path.isEmpty());
+
+    WarningLog log;
+    MapPicture picture;
+    QVERIFY(!picture.load(path));
+    QVERIFY(picture.hasVectors());
+    const QSize viewport(330, 208);
+    const QImage view = drawnView(picture, viewport, QRectF(QPointF(0, 0), viewport));
+    QCOMPARE(picture.lastSource(), MapPicture::Source::Vectors);
+    QCOMPARE(log.warnings.size(), 1);
+    QVERIFY2(log.warnings.front().contains(QStringLiteral("outlines")),
+        qPrintable(log.warnings.front()));
+    // Kansas, in the middle of the map, in a state's light colour.
+    const QRgb kansas = view.pixel(int(0.45 * viewport.width()), int(0.49 * viewport.height()));
+    QVERIFY(kansas != QColor(Qt::white).rgb() && qGray(kansas) > 150);
 }
 
 QTEST_MAIN(MapPictureTest)

@@ -1,6 +1,7 @@
 #!/bin/sh
-# Regenerates the game's map picture, map/assets/usmap.jpg, and the table of
-# state fill colours beside it, map/assets/state-colours.txt.
+# Regenerates the game's map picture, map/assets/usmap.jpg, the same map as
+# vector data, map/assets/usmap.vec, and the table of state fill colours
+# beside them, map/assets/state-colours.txt.
 #
 #   tools/mapgen/generate.sh [--preview FILE.png]
 #
@@ -33,8 +34,8 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 # Lays out the map, checks it against the anchors (failing here keeps the
-# old picture), writes it as SVG.
-node src/main.mjs --svg "$work/usmap.svg" --colours "$work/state-colours.txt" \
+# old picture), writes it as SVG and as vector data.
+node src/main.mjs --svg "$work/usmap.svg" --vectors "$work/usmap.vec" --colours "$work/state-colours.txt" \
     ${preview:+--preview "$work/preview.svg"}
 
 rsvg-convert --width 3304 --height 2078 --background-color white "$work/usmap.svg" -o "$work/usmap.png"
@@ -43,8 +44,9 @@ rsvg-convert --width 3304 --height 2078 --background-color white "$work/usmap.sv
     -quality 92 -interlace none -units PixelsPerInch -density 96 "$work/usmap.jpg"
 
 cp "$work/usmap.jpg" "$assets/usmap.jpg"
+cp "$work/usmap.vec" "$assets/usmap.vec"
 cp "$work/state-colours.txt" "$assets/state-colours.txt"
 if [ -n "$preview" ]; then
     rsvg-convert --width 1652 --height 1039 "$work/preview.svg" -o "$preview"
 fi
-echo "Wrote $assets/usmap.jpg ($(wc -c < "$assets/usmap.jpg") bytes) and $assets/state-colours.txt"
+echo "Wrote $assets/usmap.jpg ($(wc -c < "$assets/usmap.jpg") bytes), $assets/usmap.vec ($(wc -c < "$assets/usmap.vec") bytes) and $assets/state-colours.txt"

@@ -1,8 +1,9 @@
 // Generates Veltrana's map picture (as SVG; generate.sh rasterises it), the
-// table of state fill colours, and a report of how each marker anchor sits on
-// its state. Exits with status 1 when the map does not fit the anchors.
+// same map as vector data, the table of state fill colours, and a report of
+// how each marker anchor sits on its state. Exits with status 1 when the map
+// does not fit the anchors.
 //
-//   node src/main.mjs [--svg FILE] [--preview FILE] [--colours FILE]
+//   node src/main.mjs [--svg FILE] [--vectors FILE] [--preview FILE] [--colours FILE]
 //
 // --preview writes the same map with every anchor drawn as a red dot.
 import fs from 'node:fs';
@@ -13,6 +14,7 @@ import * as G from './geometry.mjs';
 import * as L from './layout.mjs';
 import { PALETTE, nearPairs, colourGraph } from './colouring.mjs';
 import { mapSvg } from './render.mjs';
+import { mapVectors } from './vectors.mjs';
 import { SmoothField, optimiseField } from './warp.mjs';
 
 const options = {};
@@ -169,8 +171,13 @@ const [dx0, dy0, dx1, dy1] = G.bounds(dcShape);
 const dcCentre = [(dx0 + dx1) / 2, (dy0 + dy1) / 2];
 const dc = { centre: dcCentre, radius: 6, size: 22 };
 
-const states = STATES.map((s) => ({ shape: shapes.get(s.index), fill: PALETTE[colour.get(s.index)] }));
+const states = STATES.map((s) => ({ index: s.index, shape: shapes.get(s.index), fill: PALETTE[colour.get(s.index)] }));
 if (options.svg) fs.writeFileSync(options.svg, mapSvg({ states, lines, dc }));
+if (options.vectors) {
+  const { bytes, points } = mapVectors({ states, lines, dc });
+  fs.writeFileSync(options.vectors, bytes);
+  console.log(`vector data: ${points} points, ${bytes.length} bytes`);
+}
 if (options.preview) fs.writeFileSync(options.preview, mapSvg({ states, lines, dc, marks: STATES.map(L.anchorPixel) }));
 if (options.colours) {
   const text = ['# Fill colour of each state on usmap.jpg: index red green blue name. Written by tools/mapgen.']

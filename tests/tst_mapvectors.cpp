@@ -1,0 +1,248 @@
+#include "mappicture.h"
+#include "mapvectors.h"
+
+#include <QFile>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRegion>
+#include <QTest>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace Veltrana;
+
+namespace {
+
+constexpr int PictureWidth = 3304;
+constexpr int PictureHeight = 2078;
+
+int channelDifference(QRgb a, QRgb b)
+{
+    return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+        std::abs(qBlue(a) - qBlue(b))});
+}
+
+bool isDark(QRgb c) { return qGray(c) < 100; }
+
+// Pixels dark in one image with no dark pixel within one pixel in the other.
+int unmatchedDarkPixels(const QImage &from, const QImage &in)
+{
+    int unmatched = 0;
+    for (int y = 1; y < from.height() - 1; ++y) {
+        for (int x = 1; x < from.width() - 1; ++x) {
+            if (!isDark(from.pixel(x, y)))
+                continue;
+            bool found = false;
+            for (int dy = -1; dy <= 1 && !found; ++dy) {
+                for (int dx = -1; dx <= 1 && !found; ++dx)
+                    found = isDark(in.pixel(x + dx, y + dy));
+            }
+            unmatched += found ? 0 : 1;
+        }
+    }
+    return unmatched;
+}
+
+QImage drawn(const MapVectors &vectors, const QSize &size, const QRectF &target, qreal ratio = 1,
+    const QRegion &exposed = QRegion())
+{
+    QImage image(size * ratio, QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::magenta);
+    QPainter p(&image);
+    const QRegion area = exposed.isEmpty() ? QRegion(QRect(QPoint(0, 0), size)) : exposed;
+    p.setClipRegion(area);
+    vectors.draw(p, target, area);
+    return image;
+}
+
+// The whole map stretched by the painter's own transformation, nothing
+// clipped: what drawing only the visible part must look like.
+QImage drawnWhole(const MapVectors &vectors, const QSize &size, const QRectF &target)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::magenta);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setClipRect(target);
+    p.fillRect(target, Qt::white);
+    const double kx = target.width() / PictureWidth;
+    const double ky = target.height() / PictureHeight;
+    const double scale = std::sqrt(kx * ky);
+    for (const MapVectors::Layer &layer : vectors.layers()) {
+        QPainterPath path;
+        path.setFillRule(Qt::OddEvenFill);
+        for (const MapVectors::Path &line : layer.paths) {
+            QPolygonF polygon;
+            for (const QPointF &point : line.points)
+                polygon.append(
+                    QPointF(target.left() + point.x() * kx, target.top() + point.y() * ky));
+            path.addPolygon(polygon);
+            if (layer.closed)
+                path.closeSubpath();
+        }
+        if (layer.kind == MapVectors::Layer::Fill) {
+            p.fillPath(path, layer.colour);
+        } else {
+            const double width =
+                layer.border ? MapVectors::borderWidth(layer.width, scale) : layer.width * scale;
+            p.strokePath(path,
+                QPen(layer.colour, width, Qt::SolidLine,
+                    layer.roundCaps ? Qt::RoundCap : Qt::FlatCap, Qt::RoundJoin));
+        }
+    }
+    return image;
+}
+
+} // namespace
+
+class MapVectorsTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void theOutlinesAtThePicturesSizeLookLikeThePicture();
+    void drawingOnlyTheVisiblePartChangesNothing_data();
+    void drawingOnlyTheVisiblePartChangesNothing();
+    void bordersKeepASensibleWidthOnScreen_data();
+    void bordersKeepASensibleWidthOnScreen();
+    void damagedDataIsRefused_data();
+    void damagedDataIsRefused();
+
+private:
+    QByteArray m_bytes;
+    MapVectors m_vectors;
+};
+
+void MapVectorsTest::initTestCase()
+{
+    QFile file(MapVectors::defaultPath());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    m_bytes = file.readAll();
+    QVERIFY2(m_vectors.parse(m_bytes), qPrintable(m_vectors.errorString()));
+    QCOMPARE(m_vectors.sourceSize(), QSize(PictureWidth, PictureHeight));
+}
+
+void MapVectorsTest::theOutlinesAtThePicturesSizeLookLikeThePicture()
+{
+    const QSize size(PictureWidth, PictureHeight);
+    const QImage outlines = drawn(m_vectors, size, QRectF(QPointF(0, 0), size));
+    QImage picture;
+    QVERIFY(picture.load(MapPicture::defaultPath()));
+    picture = picture.convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(picture.size(), size);
+
+    // Flat colours within the JPEG's own noise nearly everywhere; what
+    // differs more lies along the borders, where the JPEG blurs its edges.
+    constexpr int Noise = 24;
+    qint64 noisy = 0;
+    for (int y = 0; y < size.height(); ++y) {
+        const auto *a = reinterpret_cast<const QRgb *>(outlines.constScanLine(y));
+        const auto *b = reinterpret_cast<const QRgb *>(picture.constScanLine(y));
+        for (int x = 0; x < size.width(); ++x)
+            noisy += channelDifference(a[x], b[x]) > Noise ? 1 : 0;
+    }
+    const double share = double(noisy) / (double(size.width()) * size.height());
+    QVERIFY2(share < 0.005, qPrintable(QString::number(share)));
+
+    // Every border pixel of one has a border pixel within a pixel in the other.
+    QCOMPARE(unmatchedDarkPixels(outlines, picture), 0);
+    QCOMPARE(unmatchedDarkPixels(picture, outlines), 0);
+}
+
+void MapVectorsTest::drawingOnlyTheVisiblePartChangesNothing_data()
+{
+    QTest::addColumn<double>("zoom");
+    QTest::addColumn<QPointF>("centre"); // share of the map in the middle of the view
+
+    QTest::newRow("fitted") << 1.0 << QPointF(0.5, 0.5);
+    QTest::newRow("4 times, the Four Corners") << 4.0 << QPointF(0.24, 0.5);
+    QTest::newRow("8 times, New England") << 8.0 << QPointF(0.93, 0.26);
+    QTest::newRow("8 times, the District of Columbia") << 8.0 << QPointF(0.885, 0.46);
+    QTest::newRow("8 times, half off the map") << 8.0 << QPointF(0.99, 0.05);
+}
+
+void MapVectorsTest::drawingOnlyTheVisiblePartChangesNothing()
+{
+    QFETCH(double, zoom);
+    QFETCH(QPointF, centre);
+    const QSize view(480, 300);
+    const QSizeF size(view.width() * zoom, view.width() * zoom * PictureHeight / PictureWidth);
+    const QRectF target(view.width() / 2.0 - centre.x() * size.width(),
+        view.height() / 2.0 - centre.y() * size.height(), size.width(), size.height());
+
+    const QImage expected = drawnWhole(m_vectors, view, target);
+    const QImage whole = drawn(m_vectors, view, target);
+    int largest = 0;
+    for (int y = 0; y < view.height(); ++y) {
+        for (int x = 0; x < view.width(); ++x)
+            largest = std::max(largest, channelDifference(whole.pixel(x, y), expected.pixel(x, y)));
+    }
+    QVERIFY2(largest <= 8, qPrintable(QString::number(largest)));
+
+    // Repainting two marker boxes gives the same pixels as the whole view.
+    const QRegion boxes = QRegion(37, 41, 83, 27) + QRegion(301, 170, 61, 27);
+    const QImage part = drawn(m_vectors, view, target, 1, boxes);
+    for (const QRect &r : boxes) {
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            for (int x = r.left(); x <= r.right(); ++x)
+                QVERIFY(channelDifference(part.pixel(x, y), whole.pixel(x, y)) <= 8);
+        }
+    }
+    QCOMPARE(part.pixel(200, 120), QColor(Qt::magenta).rgb());
+}
+
+void MapVectorsTest::bordersKeepASensibleWidthOnScreen_data()
+{
+    QTest::addColumn<double>("scale"); // device pixels per picture pixel
+    QTest::addColumn<double>("least");
+    QTest::addColumn<double>("most");
+
+    // Up to the picture's size exactly the picture's 2.6 pixels, scaled.
+    QTest::newRow("half size") << 0.5 << 1.3 << 1.3;
+    QTest::newRow("the picture's size") << 1.0 << 2.6 << 2.6;
+    QTest::newRow("just past it") << 1.01 << 2.6 << 2.64;
+    // Beyond, still a line, never a band.
+    QTest::newRow("8 times on a 1920 screen") << 4.65 << 3.0 << 6.0;
+    QTest::newRow("64 times on a 1920 screen") << 37.2 << 4.0 << 10.0;
+    QTest::newRow("64 times on a 3x screen") << 111.6 << 4.0 << 12.0;
+}
+
+void MapVectorsTest::bordersKeepASensibleWidthOnScreen()
+{
+    QFETCH(double, scale);
+    QFETCH(double, least);
+    QFETCH(double, most);
+    const double width = MapVectors::borderWidth(2.6, scale);
+    QVERIFY2(width >= least - 1e-9 && width <= most + 1e-9, qPrintable(QString::number(width)));
+}
+
+void MapVectorsTest::damagedDataIsRefused_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("not map data") << QByteArray("GIF89a not outlines at all");
+    QTest::newRow("cut in the middle") << m_bytes.left(m_bytes.size() / 2);
+    QTest::newRow("one byte short") << m_bytes.left(m_bytes.size() - 1);
+    QTest::newRow("more at the end") << m_bytes + QByteArray(3, '\0');
+    QByteArray version = m_bytes;
+    version[4] = 9;
+    QTest::newRow("a later version") << version;
+}
+
+void MapVectorsTest::damagedDataIsRefused()
+{
+    QFETCH(QByteArray, bytes);
+    MapVectors vectors;
+    QVERIFY(!vectors.parse(bytes));
+    QVERIFY(vectors.isNull());
+    QVERIFY(!vectors.errorString().isEmpty());
+    // Drawing what could not be read draws nothing.
+    const QImage view = drawn(vectors, QSize(80, 60), QRectF(0, 0, 80, 60));
+    QCOMPARE(view.pixel(40, 30), QColor(Qt::magenta).rgb());
+}
+
+QTEST_MAIN(MapVectorsTest)
+#include "tst_mapvectors.moc"
