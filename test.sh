@@ -1,22 +1,46 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Veltrana with its tests and runs the whole
-# suite headless.
+# suite: headless on Qt's offscreen platform, on real desktops of its own (X11
+# with a window manager and Wayland, at scale 1 and 2), once more under a
+# locale with a decimal comma, and under the sanitizers.
 set -euo pipefail
 VELTRANA_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source=scripts/deps.sh
 source "$VELTRANA_ROOT/scripts/deps.sh"
 
 veltrana_install_packages "${VELTRANA_PACKAGES[@]}" "${VELTRANA_TEST_PACKAGES[@]}"
+veltrana_ensure_locale "$VELTRANA_TEST_LOCALE"
+
+# The sources keep the project's clang-format style.
+mapfile -t sources < <(cd "$VELTRANA_ROOT" &&
+    find app benchmarks data map quiz tests tools -name node_modules -prune -o \
+        \( -name '*.cpp' -o -name '*.h' \) -print | sort)
+if ! (cd "$VELTRANA_ROOT" && clang-format --dry-run --Werror "${sources[@]}"); then
+    echo "These sources are not formatted: run clang-format -i on them." >&2
+    exit 1
+fi
+
 veltrana_build "$VELTRANA_ROOT/build-tests" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON
 
 export QT_QPA_PLATFORM=offscreen
+# The desktop tests start their own displays; what they need was installed above.
+export VELTRANA_REQUIRE_DESKTOPS=1
 ctest --test-dir "$VELTRANA_ROOT/build-tests" --output-on-failure --timeout 900 -j "$(nproc)"
 
-# The unit tests and the random play once more, built with AddressSanitizer,
-# UndefinedBehaviorSanitizer and leak checking. A sanitizer stops the test it
-# reports in, and the log is searched as well, so any report fails the run.
-# Float-to-integer overflow, which -fsanitize=undefined leaves out in GCC, is
-# checked too: the map can be zoomed and moved without limit.
+# The rules and the window once more as a player in Germany runs them: the
+# statistics page and the placement must not change with the locale.
+echo "Once more under $VELTRANA_TEST_LOCALE:"
+LANG=$VELTRANA_TEST_LOCALE LC_ALL=$VELTRANA_TEST_LOCALE \
+    ctest --test-dir "$VELTRANA_ROOT/build-tests" --output-on-failure --timeout 900 \
+    -j "$(nproc)" -L 'unit|window'
+
+# The unit tests, the random play and the desktop tests once more, built with
+# AddressSanitizer, UndefinedBehaviorSanitizer and leak checking. A sanitizer
+# stops the test it reports in, and the log is searched as well, so any
+# report fails the run. Float-to-integer overflow, which -fsanitize=undefined
+# leaves out in GCC, is checked too: the map can be zoomed and moved without
+# limit. Leaks inside system libraries that the game does not own (D-Bus,
+# when no session bus runs) are suppressed by tests/lsan.supp.
 # VELTRANA_SANITIZERS=0 skips this part on a developer's machine.
 if [ "${VELTRANA_SANITIZERS:-1}" != 0 ]; then
     veltrana_build "$VELTRANA_ROOT/build-asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -24,10 +48,11 @@ if [ "${VELTRANA_SANITIZERS:-1}" != 0 ]; then
         -DCMAKE_CXX_FLAGS=-fsanitize=float-cast-overflow
     # The random play gets a game of its own here rather than the same again.
     ASAN_OPTIONS=detect_leaks=1:halt_on_error=1 \
+        LSAN_OPTIONS=suppressions=$VELTRANA_ROOT/tests/lsan.supp:print_suppressions=0 \
         UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
         VELTRANA_RANDOMPLAY_SEED=4242 \
         ctest --test-dir "$VELTRANA_ROOT/build-asan" --output-on-failure --timeout 900 \
-        -j "$(nproc)" -R '^tst_'
+        -j "$(nproc)" -R '^(tst_|desktop_)'
     if grep -E 'ERROR: (Address|Leak)Sanitizer|runtime error:|WARNING: AddressSanitizer' \
         "$VELTRANA_ROOT/build-asan/Testing/Temporary/LastTest.log"; then
         echo "The sanitizers reported the problems above." >&2

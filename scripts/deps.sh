@@ -8,11 +8,19 @@ VELTRANA_PACKAGES=(
     fonts-liberation
 )
 
-# Only for the suite: validating the menu entry and the metainfo, and building
-# and checking the Debian package.
+# Only for the suite: validating the menu entry and the metainfo, building and
+# checking the Debian package, the formatting check, the real desktops the game
+# is tested on (X11 with a window manager, Wayland), a second locale, and the
+# fonts of the font fallback test.
 VELTRANA_TEST_PACKAGES=(
     desktop-file-utils appstream dpkg-dev file
+    clang-format
+    xvfb xauth openbox xdotool x11-utils weston qt6-wayland
+    locales fonts-dejavu-core
 )
+
+# The locale whose decimal comma the suite runs under once more.
+VELTRANA_TEST_LOCALE=de_DE.UTF-8
 
 veltrana_missing_packages() {
     local missing=() pkg
@@ -41,6 +49,15 @@ veltrana_install_packages() {
     read -r -a names <<<"$missing"
     "${sudo[@]}" apt-get update -qq &&
         "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${names[@]}"
+}
+
+# Generates a locale when the system lacks it (locale-gen's list is left alone).
+veltrana_ensure_locale() {
+    local name=$1 sudo=()
+    locale -a 2>/dev/null | grep -qix "${name/UTF-8/utf8}" && return 0
+    [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+    echo "Generating the locale $name"
+    "${sudo[@]}" localedef -i "${name%%.*}" -c -f UTF-8 "$name"
 }
 
 # Configures and builds into the given folder with the given extra options.

@@ -1,0 +1,236 @@
+// SPDX-FileCopyrightText: 2026 The Veltrana developers
+// SPDX-License-Identifier: MIT
+
+#include "form1.h"
+#include "mapview.h"
+#include "placement.h"
+#include "statedata.h"
+#include "textsurface.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenuBar>
+#include <QProcess>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWindow>
+
+#include <cmath>
+#include <memory>
+
+using namespace Veltrana;
+
+// The real game window on a real desktop: an X server with a window manager,
+// or a Wayland compositor, at whatever scale QT_SCALE_FACTOR sets. The
+// scripts beside this file start the display and run this test on it; with
+// VELTRANA_DESKTOP_INPUT=xdotool a short round is played with real input
+// through the X server.
+
+namespace {
+
+bool usesXdotool() { return qgetenv("VELTRANA_DESKTOP_INPUT") == "xdotool"; }
+
+QString run(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(10000) || process.exitCode() != 0)
+        return {};
+    return QString::fromLocal8Bit(process.readAllStandardOutput());
+}
+
+// The window's client size in device pixels as the X server has it.
+QSize serverSize(const QWidget &window)
+{
+    const QString info = run(QStringLiteral("xwininfo"),
+        {QStringLiteral("-id"), QString::number(window.windowHandle()->winId())});
+    int width = -1;
+    int height = -1;
+    for (const QString &line : info.split(QLatin1Char('\n'))) {
+        const QString trimmed = line.trimmed();
+        if (trimmed.startsWith(QLatin1String("Width:")))
+            width = trimmed.mid(6).trimmed().toInt();
+        else if (trimmed.startsWith(QLatin1String("Height:")))
+            height = trimmed.mid(7).trimmed().toInt();
+    }
+    return QSize(width, height);
+}
+
+// A point of a widget in the X server's root coordinates (device pixels).
+QPoint devicePoint(const QWidget *widget, const QPointF &local)
+{
+    const QPointF global = widget->mapToGlobal(local);
+    const qreal ratio = widget->devicePixelRatioF();
+    return QPoint(qRound(global.x() * ratio), qRound(global.y() * ratio));
+}
+
+bool xdotool(const QStringList &arguments)
+{
+    return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
+}
+
+bool doubleClickAt(const QPoint &p)
+{
+    return xdotool({QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y()),
+        QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
+        QStringLiteral("--delay"), QStringLiteral("60"), QStringLiteral("1")});
+}
+
+} // namespace
+
+class DesktopTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void startupFitsTheClientAreaThePlayerSees();
+    void everyMarkerStandsOnItsAnchorInsideTheWindow();
+    void aRoundPlayedWithRealInputCountsHitsMissesAndSkips();
+    void closingTheWindowEndsTheGame();
+
+private:
+    std::unique_ptr<Form1> m_window;
+    int m_draws = 0;
+};
+
+void DesktopTest::initTestCase()
+{
+    // The questions come in a known order, so that a skip shows another one.
+    const double draws[] = {0.1, 0.7, 0.4, 0.9, 0.25, 0.55};
+    m_window = std::make_unique<Form1>(
+        monotonicSeconds, [this, draws] { return draws[size_t(m_draws++) % std::size(draws)]; });
+    QSignalSpy started(m_window.get(), &Form1::startupFinished);
+    // As the program itself opens its window.
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        m_window->setGeometry(screen->availableGeometry());
+    m_window->showMaximized();
+    QVERIFY(started.wait(20000));
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get(), 20000));
+    // The window manager or compositor may still be settling the window.
+    QTest::qWait(1500);
+    const QRect frame = m_window->frameGeometry();
+    qInfo("platform %s, device pixel ratio %g, screen %dx%d, frame %dx%d, window %dx%d, client "
+          "area %dx%d",
+        qPrintable(QGuiApplication::platformName()), m_window->devicePixelRatioF(),
+        m_window->screen()->size().width(), m_window->screen()->size().height(), frame.width(),
+        frame.height(), m_window->width(), m_window->height(), m_window->surface()->width(),
+        m_window->surface()->height());
+}
+
+void DesktopTest::startupFitsTheClientAreaThePlayerSees()
+{
+    const QSize client = m_window->surface()->size();
+    const MapRect rect = m_window->mapView()->mapRect();
+    QCOMPARE(rect.left, 0.0f);
+    QCOMPARE(rect.top, 0.0f);
+    QCOMPARE(rect.width, client.width() * TwipsPerPixel);
+    QCOMPARE(rect.height, client.height() * TwipsPerPixel);
+    // The client area is the window below its menu bar, and the window lies
+    // within the screen: nothing of the map runs out of sight.
+    QCOMPARE(client.height() + m_window->menuBar()->height(), m_window->height());
+    QCOMPARE(client.width(), m_window->width());
+    const QRect screen = m_window->screen()->geometry();
+    QVERIFY(m_window->width() <= screen.width());
+    QVERIFY(m_window->height() <= screen.height());
+    QVERIFY(m_window->isMaximized());
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        // What the X server shows is what the game measured, to within the
+        // rounding of an odd number of device pixels to logical ones.
+        const qreal ratio = m_window->devicePixelRatioF();
+        const QSize server = serverSize(*m_window);
+        QVERIFY2(std::abs(server.width() - m_window->width() * ratio) < ratio
+                && std::abs(server.height() - m_window->height() * ratio) < ratio,
+            qPrintable(
+                QStringLiteral("the X server has %1x%2").arg(server.width()).arg(server.height())));
+        const QRect allowed = ratio > 1 ? screen.adjusted(0, 0, 1, 1) : screen;
+        QVERIFY(allowed.contains(m_window->frameGeometry()));
+    }
+}
+
+void DesktopTest::everyMarkerStandsOnItsAnchorInsideTheWindow()
+{
+    const MapView *map = m_window->mapView();
+    const MapRect rect = map->mapRect();
+    const QRectF inside(QPointF(0, 0), QSizeF(m_window->surface()->size()));
+    for (int i = 1; i <= StateCount; ++i) {
+        const Marker &m = map->marker(i);
+        const Anchor a = parseAnchor(positionText(i));
+        QVERIFY2(m.visible, qPrintable(m.caption));
+        QCOMPARE(m.left, markerLeft(rect, a));
+        QCOMPARE(m.top, markerTop(rect, a, map->markerHeight(i)));
+        // The anchor itself lies inside the window; a name near the right
+        // edge may run past it, as the name begins at the anchor.
+        const QPointF anchor(m.left / TwipsPerPixel, map->markerBox(i).center().y());
+        QVERIFY2(inside.contains(anchor), qPrintable(m.caption));
+        QVERIFY2(map->markerBox(i).top() >= 0 && map->markerBox(i).bottom() <= inside.bottom(),
+            qPrintable(m.caption));
+    }
+}
+
+void DesktopTest::aRoundPlayedWithRealInputCountsHitsMissesAndSkips()
+{
+    if (!usesXdotool())
+        QSKIP("real input is sent only through an X server (xdotool)");
+    Form1 &window = *m_window;
+    MapView *map = window.mapView();
+
+    // Start, from the menu bar.
+    QAction *start = window.action(QStringLiteral("Start"));
+    const QRect item = window.menuBar()->actionGeometry(start);
+    const QPoint startPoint = devicePoint(window.menuBar(), item.center());
+    QVERIFY(xdotool({QStringLiteral("mousemove"), QString::number(startPoint.x()),
+        QString::number(startPoint.y()), QStringLiteral("click"), QStringLiteral("1")}));
+    QTRY_COMPARE_WITH_TIMEOUT(window.round().count(), 50, 10000);
+    const QString first = window.caption();
+    QVERIFY(first != QLatin1String("Veltrana"));
+
+    // A hit on the asked marker.
+    int answer = 0;
+    for (int i = 1; i <= StateCount && !answer; ++i) {
+        if (isCorrectAnswer(first, stateRecord(i)))
+            answer = i;
+    }
+    QVERIFY(answer > 0);
+    QVERIFY(doubleClickAt(devicePoint(map, map->markerBox(answer).center())));
+    QTRY_COMPARE_WITH_TIMEOUT(window.round().hitCount(), 1, 10000);
+    QCOMPARE(window.round().count(), 49);
+    QCOMPARE(map->marker(answer).caption, first);
+    const QString second = window.caption();
+    QVERIFY(second != first);
+
+    // A miss on a marker that does not hold the question.
+    int wrong = 0;
+    for (int i = 1; i <= StateCount && !wrong; ++i) {
+        if (i != answer && !isCorrectAnswer(second, stateRecord(i)))
+            wrong = i;
+    }
+    QVERIFY(doubleClickAt(devicePoint(map, map->markerBox(wrong).center())));
+    QTRY_COMPARE_WITH_TIMEOUT(int(window.round().missCount()), 1, 10000);
+    QCOMPARE(window.caption(), second);
+
+    // A skip with the space bar shows another question, counting nothing.
+    QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("space")}));
+    QTRY_VERIFY_WITH_TIMEOUT(window.caption() != second, 10000);
+    QCOMPARE(window.round().hitCount(), 1);
+    QCOMPARE(int(window.round().missCount()), 1);
+    QCOMPARE(window.round().count(), 49);
+    QCOMPARE(window.windowTitle(), QString(window.caption()).replace(QLatin1Char('\r'), ' '));
+}
+
+void DesktopTest::closingTheWindowEndsTheGame()
+{
+    // Closing the last window ends the program's event loop with status 0;
+    // program-closes.sh checks that on the program itself.
+    if (usesXdotool()) {
+        // The window manager's own close command (Alt+F4 in openbox).
+        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("alt+F4")}));
+    } else {
+        m_window->windowHandle()->close();
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->isClosing(), 10000);
+    QVERIFY(!m_window->isVisible());
+}
+
+QTEST_MAIN(DesktopTest)
+#include "tst_desktop.moc"
