@@ -69,7 +69,7 @@ wayland)
     [ -n "$(find /usr/lib -path '*qt6/plugins/platforms/libqwayland-generic.so' -print -quit)" ] ||
         missing "Qt's Wayland platform" qt6-wayland
     weston --backend=headless-backend.so --use-pixman --width=1920 --height=1080 \
-        --socket=veltrana-wayland --idle-time=0 >"$work/weston.log" 2>&1 &
+        --socket=veltrana-wayland --idle-time=0 --debug >"$work/weston.log" 2>&1 &
     pids+=($!)
     await test -S "$XDG_RUNTIME_DIR/veltrana-wayland" || { cat "$work/weston.log" >&2; exit 1; }
     export WAYLAND_DISPLAY=veltrana-wayland QT_QPA_PLATFORM=wayland
