@@ -87,6 +87,7 @@ private Q_SLOTS:
     void startupFitsTheClientAreaThePlayerSees();
     void everyMarkerStandsOnItsAnchorInsideTheWindow();
     void aRoundPlayedWithRealInputCountsHitsMissesAndSkips();
+    void aBurstOfRealKeysEndsWithEveryMarkerOnTheFinalMap();
     void closingTheWindowEndsTheGame();
 
 private:
@@ -216,6 +217,35 @@ void DesktopTest::aRoundPlayedWithRealInputCountsHitsMissesAndSkips()
     QCOMPARE(int(window.round().missCount()), 1);
     QCOMPARE(window.round().count(), 49);
     QCOMPARE(window.windowTitle(), QString(window.caption()).replace(QLatin1Char('\r'), ' '));
+}
+
+void DesktopTest::aBurstOfRealKeysEndsWithEveryMarkerOnTheFinalMap()
+{
+    if (!usesXdotool())
+        QSKIP("real input is sent only through an X server (xdotool)");
+    const MapView *map = m_window->mapView();
+    const MapRect before = map->mapRect();
+    const QString question = m_window->caption();
+    // Twenty thousand keys at once, as from a key held while the window
+    // was frozen or a remote session replaying its buffered input.
+    constexpr int Pairs = 10000;
+    QStringList keys = {QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("0")};
+    for (int k = 0; k < Pairs; ++k)
+        keys << QStringLiteral("plus") << QStringLiteral("6");
+    QProcess sender;
+    sender.start(QStringLiteral("xdotool"), keys);
+    QVERIFY(sender.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(sender.state() == QProcess::NotRunning, 120000);
+    QCOMPARE(sender.exitCode(), 0);
+    const MapRect expected {before.left + Pairs * Navigation::MoveStep, before.top,
+        before.width + Pairs * Navigation::ZoomStep, before.height + Pairs * Navigation::ZoomStep};
+    QTRY_VERIFY_WITH_TIMEOUT(map->mapRect() == expected && !m_window->isPlacing(), 60000);
+    for (int i = 1; i <= StateCount; ++i) {
+        const Anchor a = parseAnchor(positionText(i));
+        QCOMPARE(map->marker(i).left, markerLeft(expected, a));
+        QCOMPARE(map->marker(i).top, markerTop(expected, a, map->markerHeight(i)));
+    }
+    QCOMPARE(m_window->caption(), question);
 }
 
 void DesktopTest::closingTheWindowEndsTheGame()
