@@ -28,24 +28,26 @@ constexpr MapRect DesignMapRect {5520.0f, 2160.0f, 69165.0f, 43485.0f};
 // not having acted yet, still counts as the window manager settling it.
 constexpr int SettleMs = 5000;
 
-QString gameCaptionFor(int field)
+// The menu commands' object names, by mode.
+constexpr std::array<const char *, AllModes.size()> ModeCommandNames {
+    "States", "Capitals", "Biggest"};
+
+// Rounds are timed on a clock that no change of the system time can move.
+Clock roundClock(const Clock &given) { return given ? given : Clock(monotonicSeconds); }
+
+// When the window loads, the generator is seeded from the time of day.
+RandomSource generator(const Clock &given, RandomSource random)
 {
-    switch (field) {
-    case Form1::Capitals:
-        return QStringLiteral("Game : Capitals");
-    case Form1::Biggest:
-        return QStringLiteral("Game : Biggest City");
-    default:
-        return QStringLiteral("Game : States");
-    }
+    if (random)
+        return random;
+    return seededRandom(float(given ? given() : secondsSinceMidnight()));
 }
 
 } // namespace
 
 Form1::Form1(Clock clock, RandomSource random, QWidget *parent)
     : QMainWindow(parent)
-    , m_clock(std::move(clock))
-    , m_random(std::move(random))
+    , m_quiz(roundClock(clock), generator(clock, std::move(random)))
 {
     setObjectName(QStringLiteral("Form1"));
     // The map view starts decoding its picture in the background as it is
@@ -66,20 +68,12 @@ Form1::Form1(Clock clock, RandomSource random, QWidget *parent)
     // The design's client area, 7110 x 5160 twips, below the menu bar.
     resize(474, 344 + menuBar()->sizeHint().height());
 
-    // Loaded before anything can run: a Start chosen while start-up fits the
-    // map still finds the fifty records.
-    m_stateTable.load();
-
     m_settleTimer = new QTimer(this);
     m_settleTimer->setSingleShot(true);
     m_settleTimer->setInterval(SettleMs);
     connect(m_settleTimer, &QTimer::timeout, this, [this] { m_settling = false; });
 
     qApp->installEventFilter(this);
-
-    // The window has loaded: seed the generator from the time of day.
-    if (!m_random)
-        m_random = seededRandom(float(m_clock()));
 }
 
 Form1::~Form1() { qApp->removeEventFilter(this); }
@@ -89,17 +83,16 @@ void Form1::buildMenus()
     QMenuBar *bar = menuBar();
     m_start = bar->addAction(QStringLiteral("Start"));
     m_start->setObjectName(QStringLiteral("Start"));
-    m_gameMenu = bar->addMenu(gameCaptionFor(States));
+    m_gameMenu = bar->addMenu(Veltrana::gameCaption(Mode::States));
     m_gameMenu->setObjectName(QStringLiteral("Game"));
-    m_states = m_gameMenu->addAction(QStringLiteral("States"));
-    m_states->setObjectName(QStringLiteral("States"));
-    m_capitals = m_gameMenu->addAction(QStringLiteral("Capitals"));
-    m_capitals->setObjectName(QStringLiteral("Capitals"));
-    m_biggest = m_gameMenu->addAction(QStringLiteral("Biggest City"));
-    m_biggest->setObjectName(QStringLiteral("Biggest"));
-    for (QAction *mode : {m_states, m_capitals, m_biggest})
-        mode->setCheckable(true);
-    m_states->setChecked(true);
+    for (const Mode mode : AllModes) {
+        QAction *command = m_gameMenu->addAction(commandCaption(mode));
+        command->setObjectName(QString::fromLatin1(ModeCommandNames.at(size_t(mode))));
+        command->setCheckable(true);
+        command->setChecked(mode == Mode::States);
+        connect(command, &QAction::triggered, this, [this, mode] { selectMode(mode); });
+        m_modes.at(size_t(mode)) = command;
+    }
     m_centerMap = bar->addAction(QStringLiteral("Center map"));
     m_centerMap->setObjectName(QStringLiteral("CenterMap"));
     m_fitScreen = bar->addAction(QStringLiteral("Fit screen"));
@@ -110,39 +103,17 @@ void Form1::buildMenus()
     m_help->setObjectName(QStringLiteral("Help"));
 
     connect(m_start, &QAction::triggered, this, &Form1::start);
-    connect(m_states, &QAction::triggered, this, [this] { selectMode(States); });
-    connect(m_capitals, &QAction::triggered, this, [this] { selectMode(Capitals); });
-    connect(m_biggest, &QAction::triggered, this, [this] { selectMode(Biggest); });
     connect(m_centerMap, &QAction::triggered, this, &Form1::centerMap);
     connect(m_fitScreen, &QAction::triggered, this, &Form1::fitScreen);
     connect(m_credits, &QAction::triggered, this, &Form1::showCredits);
     connect(m_help, &QAction::triggered, this, &Form1::showHelp);
 }
 
-QAction *Form1::action(const QString &name) const
-{
-    for (QAction *a :
-        {m_start, m_states, m_capitals, m_biggest, m_centerMap, m_fitScreen, m_credits, m_help}) {
-        if (a->objectName() == name)
-            return a;
-    }
-    return nullptr;
-}
+QAction *Form1::action(const QString &name) const { return menuBar()->findChild<QAction *>(name); }
 
 QString Form1::gameCaption() const { return m_gameMenu->title(); }
 
-bool Form1::isModeChecked(int field) const
-{
-    switch (field) {
-    case States:
-        return m_states->isChecked();
-    case Capitals:
-        return m_capitals->isChecked();
-    case Biggest:
-        return m_biggest->isChecked();
-    }
-    return false;
-}
+bool Form1::isModeChecked(Mode mode) const { return m_modes.at(size_t(mode))->isChecked(); }
 
 // Start-up --------------------------------------------------------------
 
@@ -186,7 +157,7 @@ void Form1::firstActivation()
         return;
     }
     loadPositions();
-    selectMode(States);
+    selectMode(Mode::States);
     m_settleTimer->start();
     Q_EMIT startupFinished();
 }
@@ -252,10 +223,7 @@ void Form1::setCaption(const QString &text)
 
 void Form1::restoreTitle()
 {
-    if (m_round.count() < 1)
-        setCaption(productName());
-    else
-        setCaption(m_round.currentQuestion());
+    setCaption(m_quiz.hasQuestions() ? m_quiz.currentQuestion() : productName());
 }
 
 // Keys ------------------------------------------------------------------
@@ -281,8 +249,7 @@ void Form1::typeCharacter(QChar c)
 {
     switch (c.unicode()) {
     case ' ':
-        if (m_round.count() > 0)
-            nextQuestion();
+        nextQuestion();
         break;
     case '+':
     case '-':
@@ -402,9 +369,7 @@ void Form1::hideMap()
 void Form1::resetMarkers()
 {
     for (int i = 1; i <= MapView::MarkerCount; ++i) {
-        m_map->setMarkerFontSize(i, QuestionSize);
-        m_map->setMarkerColour(i, Colours::red());
-        m_map->setMarkerCaption(i, QStringLiteral("?"));
+        m_map->setMarkerLook(i, QStringLiteral("?"), QuestionSize, Colours::red());
         placeLabel(i);
     }
 }
@@ -425,17 +390,14 @@ void Form1::centerMap()
 
 // Quiz ------------------------------------------------------------------
 
-void Form1::selectMode(int field)
+void Form1::selectMode(Mode mode)
 {
-    m_gameMenu->setTitle(gameCaptionFor(field));
-    m_capitals->setChecked(field == Capitals);
-    m_biggest->setChecked(field == Biggest);
-    m_states->setChecked(field == States);
-    m_stateTable.load();
-    for (int i = 1; i <= StateTable::UpperBound; ++i) {
-        m_map->setMarkerCaption(i, m_stateTable.field(i, field));
-        m_map->setMarkerFontSize(i, NameSize);
-        m_map->setMarkerColour(i, Colours::black());
+    m_quiz.selectMode(mode);
+    m_gameMenu->setTitle(Veltrana::gameCaption(mode));
+    for (const Mode each : AllModes)
+        m_modes.at(size_t(each))->setChecked(each == mode);
+    for (int i = 1; i <= StateCount; ++i) {
+        m_map->setMarkerLook(i, m_quiz.modeField(i), NameSize, Colours::black());
         placeLabel(i);
     }
     showMap();
@@ -444,58 +406,42 @@ void Form1::selectMode(int field)
 
 void Form1::start()
 {
-    m_round.clear();
+    m_quiz.start();
     showMap();
-    m_round.resetCounters();
-    for (int i = 1; i <= StateTable::UpperBound; ++i) {
-        const QStringList pieces = splitFields(m_stateTable.record(i));
-        const auto piece = [&pieces](
-                               int k) { return k < pieces.size() ? pieces.at(k) : QString(); };
-        if (m_states->isChecked())
-            m_round.append(piece(0));
-        if (m_capitals->isChecked())
-            m_round.append(piece(1));
-        if (m_biggest->isChecked())
-            m_round.append(piece(2));
-    }
     resetMarkers();
-    nextQuestion();
-    m_round.setStartSeconds(wholeSecondsHalfEven(m_clock()));
+    setCaption(m_quiz.currentQuestion());
 }
 
 void Form1::nextQuestion()
 {
-    if (m_round.count() < 1)
-        return;
-    m_round.pick(m_random());
-    setCaption(m_round.currentQuestion());
+    if (m_quiz.skip())
+        setCaption(m_quiz.currentQuestion());
 }
 
 void Form1::judgeDoubleClick(int i)
 {
-    if (i < 1 || i > StateTable::UpperBound)
-        return;
     const QString question = m_caption;
-    if (isCorrectAnswer(question, m_stateTable.record(i))) {
-        m_map->setMarkerCaption(i, question);
-        m_map->setMarkerFontSize(i, NameSize);
-        m_map->setMarkerColour(i, Colours::black());
-        placeLabel(i);
-        m_round.removeAt(m_round.currentIndex());
-        m_round.addHit();
-        if (m_round.count() > 0) {
-            nextQuestion();
-        } else {
-            setCaption(productName());
-            showStatistics();
-        }
+    switch (m_quiz.judge(i, question)) {
+    case Verdict::NoSuchMarker:
         return;
+    case Verdict::Miss:
+        // The marker's own size is back where it was as soon as judging
+        // returns; the growing copy is only drawn.
+        m_map->pulse(i);
+        placeLabel(i);
+        return;
+    case Verdict::Hit:
+    case Verdict::RoundFinished:
+        break;
     }
-    m_round.addMiss();
-    // The marker's own size is back where it was as soon as judging returns;
-    // the growing copy is only drawn.
-    m_map->pulse(i);
+    m_map->setMarkerLook(i, question, NameSize, Colours::black());
     placeLabel(i);
+    if (m_quiz.hasQuestions()) {
+        setCaption(m_quiz.currentQuestion());
+    } else {
+        setCaption(productName());
+        showStatistics();
+    }
 }
 
 void Form1::printPage(const QStringList &lines, const QColor &background)
@@ -509,13 +455,7 @@ void Form1::printPage(const QStringList &lines, const QColor &background)
 
 void Form1::showStatistics()
 {
-    RoundSummary summary;
-    summary.hits = m_round.hitCount();
-    summary.misses = m_round.missCount();
-    summary.startSeconds = m_round.startSeconds();
-    summary.now = m_clock();
-    summary.gameCaption = gameCaption();
-    const QStringList lines = statisticsLines(summary);
+    const QStringList lines = statisticsLines(m_quiz.summary());
     if (lines.isEmpty())
         return;
     printPage(lines, Colours::darkBlue());

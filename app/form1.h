@@ -1,11 +1,12 @@
 #pragma once
 
 #include "placement.h"
-#include "round.h"
-#include "statedata.h"
+#include "quiz.h"
 
 #include <QMainWindow>
 #include <QPointer>
+
+#include <array>
 
 class QAction;
 class QMenu;
@@ -17,25 +18,22 @@ class MapView;
 class TextSurface;
 
 // The game window. It owns the map, the markers, the text surface, the menus
-// and the round, turns every key, command and double-click into one named
-// action, and keeps the question being asked beside the window title.
+// and the quiz, turns every key, command and double-click into one named
+// action, and shows what the quiz answers as marker looks and the caption.
 class Form1 : public QMainWindow {
     Q_OBJECT
 
 public:
-    static constexpr int States = 0;
-    static constexpr int Capitals = 1;
-    static constexpr int Biggest = 2;
-
-    explicit Form1(
-        Clock clock = secondsSinceMidnight, RandomSource random = {}, QWidget *parent = nullptr);
+    // Without a clock, rounds are timed on a monotonic clock and the random
+    // generator is seeded from the time of day; a clock given here does both.
+    explicit Form1(Clock clock = {}, RandomSource random = {}, QWidget *parent = nullptr);
     ~Form1() override;
 
     static QString productName() { return QStringLiteral("Veltrana"); }
 
     // Commands and actions, as the menus, keys and double-clicks run them.
     void start();
-    void selectMode(int field);
+    void selectMode(Mode mode);
     void nextQuestion();
     void judgeDoubleClick(int i);
     void showStatistics();
@@ -67,12 +65,12 @@ public:
     // The exact question text (the title bar shows line breaks as blanks).
     QString caption() const { return m_caption; }
     QString gameCaption() const;
-    bool isModeChecked(int field) const;
+    bool isModeChecked(Mode mode) const;
     bool hasStarted() const { return m_started; }
     bool isClosing() const { return m_closing; }
 
-    const QuestionRound &round() const { return m_round; }
-    const StateTable &stateTable() const { return m_stateTable; }
+    const Quiz &quiz() const { return m_quiz; }
+    const QuestionRound &round() const { return m_quiz.round(); }
     MapView *mapView() const { return m_map; }
     TextSurface *surface() const { return m_surface; }
     QAction *action(const QString &name) const;
@@ -97,22 +95,17 @@ private:
     void refitWhileSettling();
     static bool isPlayerInput(const QEvent *event);
 
-    Clock m_clock;
-    RandomSource m_random;
     TextSurface *m_surface = nullptr;
     MapView *m_map = nullptr;
     QMenu *m_gameMenu = nullptr;
     QAction *m_start = nullptr;
-    QAction *m_states = nullptr;
-    QAction *m_capitals = nullptr;
-    QAction *m_biggest = nullptr;
+    std::array<QAction *, AllModes.size()> m_modes {}; // by mode
     QAction *m_centerMap = nullptr;
     QAction *m_fitScreen = nullptr;
     QAction *m_credits = nullptr;
     QAction *m_help = nullptr;
 
-    StateTable m_stateTable;
-    QuestionRound m_round;
+    Quiz m_quiz;
     QString m_caption;
     bool m_started = false;
     bool m_closing = false;

@@ -11,6 +11,7 @@ Quiz::Quiz(Clock clock, RandomSource random)
     : m_clock(std::move(clock))
     , m_random(std::move(random))
 {
+    m_stateTable.load();
 }
 
 void Quiz::selectMode(Mode mode)
@@ -21,7 +22,7 @@ void Quiz::selectMode(Mode mode)
 
 QString Quiz::modeField(int i) const
 {
-    if (i < 1 || i > StateTable::UpperBound)
+    if (i < 1 || i > StateCount)
         return {};
     return m_stateTable.field(i, recordField(m_mode));
 }
@@ -31,7 +32,7 @@ void Quiz::start()
     m_round.clear();
     m_round.resetCounters();
     const int k = recordField(m_mode);
-    for (int i = 1; i <= StateTable::UpperBound; ++i) {
+    for (int i = 1; i <= StateCount; ++i) {
         // The pieces as split, blanks and line breaks kept; a record without
         // the field (an empty slot) gives an empty question.
         const QStringList pieces = splitFields(m_stateTable.record(i));
@@ -57,7 +58,7 @@ void Quiz::nextQuestion()
 
 Verdict Quiz::judge(int i, const QString &shownQuestion)
 {
-    if (i < 1 || i > StateTable::UpperBound)
+    if (i < 1 || i > StateCount)
         return Verdict::NoSuchMarker;
     if (!isCorrectAnswer(shownQuestion, m_stateTable.record(i))) {
         m_round.addMiss();

@@ -28,11 +28,13 @@ class Quiz {
 public:
     // Both sources must be callable. The clock times rounds: a monotonic one
     // measures a round's real length across a change of the system time.
+    // The state table is filled at once, so a round started before any mode
+    // command still asks the fifty questions of the States mode.
     Quiz(Clock clock, RandomSource random);
 
     Mode mode() const { return m_mode; }
-    // Chooses the mode and fills the state table, as every mode command does.
-    // A round in progress carries on with the questions it has.
+    // Chooses the mode and fills the state table afresh, as every mode
+    // command does. A round in progress carries on with the questions it has.
     void selectMode(Mode mode);
     const StateTable &stateTable() const { return m_stateTable; }
     // Record i's field for the mode, as marker i shows it in the study view.
@@ -40,8 +42,7 @@ public:
 
     // Abandons any round and starts a new one: one question per state record
     // in record order, each the mode's field exactly as written, the first
-    // question picked at random, the start taken in whole seconds. Until a
-    // mode is chosen the table is empty, and so are the fifty questions.
+    // question picked at random, the start taken in whole seconds.
     void start();
     bool hasQuestions() const { return m_round.count() > 0; }
     // The question being asked, or an empty text with no question.

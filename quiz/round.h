@@ -30,33 +30,37 @@ RandomSource seededRandom(float seed);
 std::int32_t wholeSecondsHalfEven(double seconds);
 
 // The state of one question round: the questions not yet answered, the one
-// being asked, and the counters of right and wrong double-clicks.
+// being asked, and the counters of right and wrong double-clicks. Everyone
+// may read it; only the quiz moves it on.
 class QuestionRound {
 public:
     static constexpr std::int16_t MissLimit = 32767;
 
     const QStringList &questions() const { return m_questions; }
     int count() const { return int(m_questions.size()); }
-    void clear() { m_questions.clear(); }
-    void append(const QString &question) { m_questions.append(question); }
-    void removeAt(int index);
 
     std::int16_t currentIndex() const { return m_currentIndex; }
     // The question at the current index, or an empty text with no question.
     QString currentQuestion() const;
-    // Picks the question at the whole part of r times the count.
-    void pick(double r);
 
     int hitCount() const { return m_hitCount; }
     std::int16_t missCount() const { return m_missCount; }
     std::int32_t startSeconds() const { return m_startSeconds; }
+
+private:
+    friend class Quiz;
+
+    void clear() { m_questions.clear(); }
+    void append(const QString &question) { m_questions.append(question); }
+    void removeAt(int index);
+    // Picks the question at the whole part of r times the count.
+    void pick(double r);
     void resetCounters();
     void addHit() { ++m_hitCount; }
     // Counts up to the limit and then stays there.
     void addMiss();
     void setStartSeconds(std::int32_t seconds) { m_startSeconds = seconds; }
 
-private:
     QStringList m_questions;
     std::int16_t m_currentIndex = 0;
     int m_hitCount = 0;

@@ -46,13 +46,7 @@ QString elapsedTimeLine(double seconds)
 
 // The mode as the page names it, with the blank that follows the colon of the
 // Game menu's caption (" Capitals").
-QString modeText(const RoundSummary &summary)
-{
-    if (summary.gameCaption.isEmpty())
-        return QStringLiteral(" ") + commandCaption(summary.mode);
-    const QStringList captionPieces = summary.gameCaption.split(QLatin1Char(':'));
-    return captionPieces.size() > 1 ? captionPieces.at(1) : QString();
-}
+QString modeText(Mode mode) { return QStringLiteral(" ") + commandCaption(mode); }
 
 } // namespace
 
@@ -87,7 +81,7 @@ QStringList statisticsLines(const RoundSummary &summary)
         QString(),
         QStringLiteral(" GAME STATISTICS : "),
         QString(),
-        QStringLiteral(" Game mode : ") + modeText(summary),
+        QStringLiteral(" Game mode : ") + modeText(summary.mode),
         QString(),
         QStringLiteral(" Total Shots : ") + numberText(total),
         QString(),

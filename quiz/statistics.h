@@ -31,9 +31,6 @@ struct RoundSummary {
     int misses = 0;
     std::int32_t startSeconds = 0;
     double now = 0; // when the round ended, on the clock that gave its start
-    // A Game menu caption ("Game : States") that names the mode instead of
-    // mode while the window still passes its menu's caption.
-    QString gameCaption;
 };
 
 // The lines of the statistics page, empty lines included; no lines when

@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Veltrana developers
 // SPDX-License-Identifier: MIT
 
+#include "quiz.h"
 #include "round.h"
 #include "statedata.h"
 #include "statistics.h"
@@ -182,17 +183,25 @@ void QuizRulesTest::answersMatchWholeFieldsOfTheMarkersRecord()
 
 void QuizRulesTest::questionsArePickedByTheWholePartOfRTimesCount()
 {
-    QuestionRound round;
-    for (int i = 0; i < 50; ++i)
-        round.append(QString::number(i));
-    round.pick(0.0);
-    QCOMPARE(round.currentIndex(), 0);
-    round.pick(0.999999);
-    QCOMPARE(round.currentIndex(), 49);
-    round.pick(0.5);
-    QCOMPARE(round.currentQuestion(), QStringLiteral("25"));
-    round.removeAt(25);
-    QCOMPARE(round.count(), 49);
+    double r = 0.0;
+    Quiz quiz {[] { return 0.0; }, [&r] { return r; }};
+    quiz.start();
+    QCOMPARE(quiz.round().currentIndex(), 0);
+    r = 0.999999;
+    QVERIFY(quiz.skip());
+    QCOMPARE(quiz.round().currentIndex(), 49);
+    r = 0.5;
+    QVERIFY(quiz.skip());
+    QCOMPARE(quiz.currentQuestion(), stateRecord(26).split('-').at(0));
+    QCOMPARE(quiz.judge(26, quiz.currentQuestion()), Verdict::Hit);
+    QCOMPARE(quiz.round().count(), 49);
+    // A generator straying outside [0, 1) still picks a question of the list.
+    r = 1.0;
+    QVERIFY(quiz.skip());
+    QCOMPARE(quiz.round().currentIndex(), 48);
+    r = -0.25;
+    QVERIFY(quiz.skip());
+    QCOMPARE(quiz.round().currentIndex(), 0);
 
     RandomSource random = seededRandom(1234.5f);
     for (int i = 0; i < 10000; ++i) {
@@ -203,12 +212,14 @@ void QuizRulesTest::questionsArePickedByTheWholePartOfRTimesCount()
 
 void QuizRulesTest::missesStopAtTheLimit()
 {
-    QuestionRound round;
+    Quiz quiz {[] { return 0.0; }, [] { return 0.0; }};
+    quiz.start();
+    QCOMPARE(quiz.currentQuestion(), QStringLiteral("Alabama "));
     for (int i = 0; i < 40000; ++i)
-        round.addMiss();
-    QCOMPARE(round.missCount(), QuestionRound::MissLimit);
-    round.resetCounters();
-    QCOMPARE(round.missCount(), 0);
+        quiz.judge(2, quiz.currentQuestion());
+    QCOMPARE(quiz.round().missCount(), QuestionRound::MissLimit);
+    quiz.start();
+    QCOMPARE(quiz.round().missCount(), 0);
 }
 
 void QuizRulesTest::startSecondsRoundHalvesToEven()

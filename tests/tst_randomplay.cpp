@@ -141,10 +141,17 @@ QString describe(const Key &key)
     return text;
 }
 
-QString gameCaptionOf(int field)
+QString gameCaptionOf(Mode mode)
 {
-    static const char *const names[] = {"Game : States", "Game : Capitals", "Game : Biggest City"};
-    return QString::fromLatin1(names[field]);
+    switch (mode) {
+    case Mode::Capitals:
+        return QStringLiteral("Game : Capitals");
+    case Mode::BiggestCity:
+        return QStringLiteral("Game : Biggest City");
+    case Mode::States:
+        break;
+    }
+    return QStringLiteral("Game : States");
 }
 
 qint64 statusKiB(const char *field)
@@ -898,13 +905,13 @@ void RandomPlay::check(bool settled)
         return fail(QStringLiteral("the miss count is %1").arg(round.missCount()));
 
     int checked = 0;
-    for (int field = Form1::States; field <= Form1::Biggest; ++field) {
-        if (w.isModeChecked(field)) {
+    for (const Mode mode : AllModes) {
+        if (w.isModeChecked(mode)) {
             ++checked;
-            if (w.gameCaption() != gameCaptionOf(field))
+            if (w.gameCaption() != gameCaptionOf(mode))
                 return fail(QStringLiteral("the Game menu reads \"%1\" with mode %2 checked")
                                 .arg(w.gameCaption())
-                                .arg(field));
+                                .arg(int(mode)));
         }
     }
     if (checked != 1)

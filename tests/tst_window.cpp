@@ -11,6 +11,8 @@
 
 using namespace Veltrana;
 
+Q_DECLARE_METATYPE(Veltrana::Mode)
+
 namespace {
 
 // A window with a clock and a generator the test controls.
@@ -104,6 +106,7 @@ private Q_SLOTS:
     void onlyThePrimaryButtonsDoubleClickAnswers_data();
     void onlyThePrimaryButtonsDoubleClickAnswers();
     void startChosenDuringTheStartupFitAsksRealQuestions();
+    void roundsAreTimedOnTheMonotonicClockUnlessAClockIsGiven();
     void aPulseEndsWhenItsMarkerChangesLook();
     void openQuestionsLieAboveAnsweredNames_data();
     void openQuestionsLieAboveAnsweredNames();
@@ -125,7 +128,7 @@ void WindowTest::startupShowsTheStatesOnAMapFillingTheClientArea()
     QCOMPARE(game.window.caption(), QStringLiteral("Veltrana"));
     QCOMPARE(game.window.windowTitle(), QStringLiteral("Veltrana"));
     QCOMPARE(game.window.gameCaption(), QStringLiteral("Game : States"));
-    QVERIFY(game.window.isModeChecked(Form1::States));
+    QVERIFY(game.window.isModeChecked(Mode::States));
     QCOMPARE(game.window.surface()->backgroundColour(), Colours::white());
     // A two-line caption makes a box of two lines.
     QCOMPARE(game.map()->markerHeight(41), 2 * game.map()->markerHeight(1));
@@ -144,10 +147,10 @@ void WindowTest::menuBarHoldsTheCommandsInOrder()
         modes << game.window.action(QString::fromLatin1(name))->text();
     QCOMPARE(modes, QStringList({"States", "Capitals", "Biggest City"}));
     game.window.action("Biggest")->trigger();
-    QVERIFY(game.window.isModeChecked(Form1::Biggest));
-    QVERIFY(!game.window.isModeChecked(Form1::States));
+    QVERIFY(game.window.isModeChecked(Mode::BiggestCity));
+    QVERIFY(!game.window.isModeChecked(Mode::States));
     game.window.action("Biggest")->trigger();
-    QVERIFY(game.window.isModeChecked(Form1::Biggest));
+    QVERIFY(game.window.isModeChecked(Mode::BiggestCity));
     QCOMPARE(game.window.gameCaption(), QStringLiteral("Game : Biggest City"));
 }
 
@@ -214,14 +217,14 @@ void WindowTest::navigationRestoresTheCaption()
 
     // A mode command puts the product name up; a refused "-" still brings
     // the question back and re-places every marker.
-    game.window.selectMode(Form1::States);
+    game.window.selectMode(Mode::States);
     QCOMPARE(game.window.caption(), QStringLiteral("Veltrana"));
     game.window.fitScreen();
     for (int i = 0; i < 80; ++i)
         game.window.typeCharacter('-');
     const MapRect smallest = game.map()->mapRect();
     QVERIFY(smallest.width <= 9000 || smallest.height <= 9000);
-    game.window.selectMode(Form1::States);
+    game.window.selectMode(Mode::States);
     game.window.typeCharacter('-');
     QVERIFY(game.map()->mapRect() == smallest);
     QCOMPARE(game.window.caption(), question);
@@ -230,16 +233,16 @@ void WindowTest::navigationRestoresTheCaption()
 
 void WindowTest::aRoundCanBePlayedToItsEnd_data()
 {
-    QTest::addColumn<int>("mode");
+    QTest::addColumn<Mode>("mode");
     QTest::addColumn<QString>("modeLine");
-    QTest::newRow("states") << int(Form1::States) << " Game mode :  States";
-    QTest::newRow("capitals") << int(Form1::Capitals) << " Game mode :  Capitals";
-    QTest::newRow("biggest city") << int(Form1::Biggest) << " Game mode :  Biggest City";
+    QTest::newRow("states") << Mode::States << " Game mode :  States";
+    QTest::newRow("capitals") << Mode::Capitals << " Game mode :  Capitals";
+    QTest::newRow("biggest city") << Mode::BiggestCity << " Game mode :  Biggest City";
 }
 
 void WindowTest::aRoundCanBePlayedToItsEnd()
 {
-    QFETCH(int, mode);
+    QFETCH(Mode, mode);
     QFETCH(QString, modeLine);
 
     Game game;
@@ -312,7 +315,7 @@ void WindowTest::aMissPulsesTheMarkerAndKeepsTheQuestion()
     QCOMPARE(game.window.round().missCount(), 2);
 
     // In the study view every double-click misses.
-    game.window.selectMode(Form1::Capitals);
+    game.window.selectMode(Mode::Capitals);
     game.doubleClick(5);
     QCOMPARE(game.window.round().missCount(), 3);
     QCOMPARE(game.window.round().hitCount(), 1);
@@ -321,7 +324,7 @@ void WindowTest::aMissPulsesTheMarkerAndKeepsTheQuestion()
 void WindowTest::sharedNamesAreAcceptedOnlyOnTheirOwnMarkers()
 {
     Game game;
-    game.window.selectMode(Form1::Biggest);
+    game.window.selectMode(Mode::BiggestCity);
     game.window.start();
     const QStringList questions = game.window.round().questions();
     QCOMPARE(questions.indexOf(" Portland"), 18);
@@ -354,7 +357,7 @@ void WindowTest::modeChangeDuringARoundShowsTheAnswers()
     game.window.start();
     game.doubleClick(game.answerMarker());
     const QString question = game.window.caption();
-    game.window.selectMode(Form1::Capitals);
+    game.window.selectMode(Mode::Capitals);
     QCOMPARE(game.window.caption(), QStringLiteral("Veltrana"));
     QCOMPARE(game.window.round().count(), 49);
     QVERIFY(game.markersLook(QString(), 16, Colours::black()));
@@ -375,7 +378,7 @@ void WindowTest::modeChangeDuringARoundShowsTheAnswers()
 void WindowTest::lineBreaksInQuestionsShowAsBlanksInTheTitle()
 {
     Game game;
-    game.window.selectMode(Form1::Capitals);
+    game.window.selectMode(Mode::Capitals);
     game.window.start();
     game.r = 35.5 / 50.0;
     game.window.typeCharacter(' ');
@@ -592,6 +595,19 @@ void WindowTest::startChosenDuringTheStartupFitAsksRealQuestions()
     QCOMPARE(window.round().hitCount(), 1);
 }
 
+void WindowTest::roundsAreTimedOnTheMonotonicClockUnlessAClockIsGiven()
+{
+    // A clock counted from the program's start, not the time of day (which
+    // could only match it in the first seconds after midnight).
+    Form1 window;
+    const double before = monotonicSeconds();
+    window.action("Start")->trigger();
+    const double after = monotonicSeconds();
+    QVERIFY(window.round().startSeconds() >= wholeSecondsHalfEven(before));
+    QVERIFY(window.round().startSeconds() <= wholeSecondsHalfEven(after));
+    QCOMPARE(window.round().count(), 50);
+}
+
 void WindowTest::aPulseEndsWhenItsMarkerChangesLook()
 {
     Game game;
@@ -610,7 +626,7 @@ void WindowTest::aPulseEndsWhenItsMarkerChangesLook()
     const int wrong = game.answerMarker() == 3 ? 4 : 3;
     game.doubleClick(wrong);
     QCOMPARE(game.map()->pulsingMarker(), wrong);
-    const QString own = game.window.stateTable().field(wrong, Form1::Capitals);
+    const QString own = game.window.quiz().stateTable().field(wrong, recordField(Mode::Capitals));
     const int index = game.window.round().questions().indexOf(own);
     game.r = (index + 0.5) / game.window.round().count();
     game.type(QStringLiteral(" "), Qt::Key_Space);
