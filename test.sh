@@ -40,7 +40,11 @@ LANG=$VELTRANA_TEST_LOCALE LC_ALL=$VELTRANA_TEST_LOCALE \
 # report fails the run. Float-to-integer overflow, which -fsanitize=undefined
 # leaves out in GCC, is checked too: the map can be zoomed and moved without
 # limit. Leaks inside system libraries that the game does not own (D-Bus,
-# when no session bus runs) are suppressed by tests/lsan.supp.
+# when no session bus runs; Wayland's client library) are suppressed by
+# tests/lsan.supp. On Wayland, Qt's OpenGL buffer integration, which a
+# widget window never draws with, is not loaded: it leaks from a library
+# that is gone by the time the leaks are reported, so no suppression can
+# name it.
 # VELTRANA_SANITIZERS=0 skips this part on a developer's machine.
 if [ "${VELTRANA_SANITIZERS:-1}" != 0 ]; then
     veltrana_build "$VELTRANA_ROOT/build-asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -50,6 +54,7 @@ if [ "${VELTRANA_SANITIZERS:-1}" != 0 ]; then
     ASAN_OPTIONS=detect_leaks=1:halt_on_error=1 \
         LSAN_OPTIONS=suppressions=$VELTRANA_ROOT/tests/lsan.supp:print_suppressions=0 \
         UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+        QT_WAYLAND_CLIENT_BUFFER_INTEGRATION=shm \
         VELTRANA_RANDOMPLAY_SEED=4242 \
         ctest --test-dir "$VELTRANA_ROOT/build-asan" --output-on-failure --timeout 900 \
         -j "$(nproc)" -R '^(tst_|desktop_)'
