@@ -91,8 +91,9 @@ bool inside(const QRectF &outer, const QRectF &inner)
         && outer.top() <= inner.top() && inner.bottom() <= outer.bottom();
 }
 
-void measure(MapVectors::Path &path, bool closed)
+void measure(MapVectors::Path &path)
 {
+    const bool closed = path.closed;
     const std::vector<QPointF> &p = path.points;
     path.bounds = boundsOf(p.data(), p.data() + p.size());
     // Piece k holds segments k * PieceLength up to the next piece; a closed
@@ -185,6 +186,11 @@ bool clipSegment(const QPointF &a, const QPointF &b, const QRectF &r, double &t0
     return t0 <= t1;
 }
 
+qreal painterRatio(const QPainter &painter)
+{
+    return painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+}
+
 void addFill(QPainterPath &out, const MapVectors::Path &path, const QRectF &clip, const Mapping &m,
     std::vector<QPointF> &scratch)
 {
@@ -207,42 +213,65 @@ void addFill(QPainterPath &out, const MapVectors::Path &path, const QRectF &clip
     out.closeSubpath();
 }
 
-// The parts of a line inside clip, as open runs; a closed line wholly
-// inside stays closed, so that its start gets a join, not two ends.
-void addStroke(QPainterPath &out, const MapVectors::Path &path, bool closed, const QRectF &clip,
-    const Mapping &m)
+bool contains(const QRectF &r, const QPointF &p)
+{
+    return r.left() <= p.x() && p.x() <= r.right() && r.top() <= p.y() && p.y() <= r.bottom();
+}
+
+// Adds the segments first to end (indices taken round a closed line) as far
+// as they lie inside clip: runs that leave it are cut there.
+void addRuns(QPainterPath &out, const std::vector<QPointF> &p, size_t first, size_t end,
+    const QRectF &clip, const Mapping &m, bool &running)
+{
+    for (size_t j = first; j < end; ++j) {
+        const QPointF &a = p[j % p.size()];
+        const QPointF &b = p[(j + 1) % p.size()];
+        double t0 = 0, t1 = 1;
+        if (!clipSegment(a, b, clip, t0, t1)) {
+            running = false;
+            continue;
+        }
+        if (!running || t0 > 0)
+            out.moveTo(m.map(a + (b - a) * t0));
+        out.lineTo(m.map(a + (b - a) * t1));
+        running = t1 >= 1;
+    }
+}
+
+// The parts of a line inside clip. A closed line wholly inside stays
+// closed, and one that is cut is followed from a point outside, so that
+// every corner inside gets a join, not two ends.
+void addStroke(
+    QPainterPath &out, const MapVectors::Path &path, const QRectF &clip, const Mapping &m)
 {
     if (!overlaps(path.bounds, clip))
         return;
     const std::vector<QPointF> &p = path.points;
-    if (closed && inside(clip, path.bounds)) {
-        out.moveTo(m.map(p.front()));
-        for (size_t i = 1; i < p.size(); ++i)
-            out.lineTo(m.map(p[i]));
-        out.closeSubpath();
+    bool running = false;
+    if (path.closed) {
+        const auto outside =
+            std::find_if(p.begin(), p.end(), [&](const QPointF &q) { return !contains(clip, q); });
+        if (outside == p.end()) {
+            out.moveTo(m.map(p.front()));
+            for (size_t i = 1; i < p.size(); ++i)
+                out.lineTo(m.map(p[i]));
+            out.closeSubpath();
+        } else {
+            const size_t first = size_t(outside - p.begin());
+            addRuns(out, p, first, first + p.size(), clip, m, running);
+        }
         return;
     }
-    const size_t segments = closed ? p.size() : p.size() - 1;
-    bool running = false;
+    // Long open lines skip their pieces that lie off the clip.
+    const size_t segments = p.size() - 1;
     for (size_t k = 0; k < path.pieces.size(); ++k) {
         if (!overlaps(path.pieces[k], clip)) {
             running = false;
             continue;
         }
-        const size_t last = std::min(segments, (k + 1) * MapVectors::PieceLength);
-        for (size_t i = k * MapVectors::PieceLength; i < last; ++i) {
-            const QPointF &a = p[i];
-            const QPointF &b = p[(i + 1) % p.size()];
-            double t0 = 0, t1 = 1;
-            if (!clipSegment(a, b, clip, t0, t1)) {
-                running = false;
-                continue;
-            }
-            if (!running || t0 > 0)
-                out.moveTo(m.map(a + (b - a) * t0));
-            out.lineTo(m.map(a + (b - a) * t1));
-            running = t1 >= 1;
-        }
+        const size_t first = k * MapVectors::PieceLength;
+        addRuns(
+            out, p, first, std::min(segments, first + MapVectors::PieceLength), clip, m, running);
     }
 }
 
@@ -322,7 +351,14 @@ bool MapVectors::parse(const QByteArray &data)
                 const double y = in.u16() / double(units);
                 path.points.emplace_back(x, y);
             }
-            measure(path, layer.closed);
+            // A line that ends where it starts (an island's shore) is a
+            // closed one.
+            path.closed = layer.closed;
+            if (!path.closed && points > 2 && path.points.front() == path.points.back()) {
+                path.points.pop_back();
+                path.closed = true;
+            }
+            measure(path);
         }
     }
     if (in.failed())
@@ -353,6 +389,16 @@ int MapVectors::pointCount() const
     return n;
 }
 
+QPen MapVectors::pen(const Layer &layer, double width, qreal ratio)
+{
+    // In a line a few pixels wide, round joins and ends look no different
+    // from cut ones, and take the rasterizer twice as long.
+    const bool round = width * ratio >= RoundFrom;
+    return QPen(layer.colour, width, Qt::SolidLine,
+        round && layer.roundCaps ? Qt::RoundCap : Qt::FlatCap,
+        round ? Qt::RoundJoin : Qt::BevelJoin);
+}
+
 double MapVectors::borderWidth(double width, double scale)
 {
     if (scale <= 1)
@@ -370,11 +416,28 @@ void MapVectors::draw(QPainter &painter, const QRectF &target, const QRegion &ex
     constexpr int FewRects = 8;
     if (exposed.rectCount() <= FewRects) {
         for (const QRect &r : exposed)
-            drawPart(painter, target, r);
+            drawTiles(painter, target, r);
     } else {
-        drawPart(painter, target, exposed.boundingRect());
+        drawTiles(painter, target, exposed.boundingRect());
     }
     painter.restore();
+}
+
+void MapVectors::drawTiles(QPainter &painter, const QRectF &target, const QRect &exposed) const
+{
+    // The rasterizer slows down sharply on areas crossed by many outlines,
+    // so a large area is drawn as tiles, each with only what reaches it. The
+    // more the map is enlarged, the fewer outlines cross an area and the
+    // larger the tiles. Their edges lie on whole pixels, where they meet
+    // without a seam.
+    const qreal ratio = painterRatio(painter);
+    const double scale = std::sqrt(target.width() / m_sourceSize.width() * target.height()
+        / m_sourceSize.height() * ratio * ratio);
+    const int tile = int(std::clamp(TileSize * std::max(1.0, scale) / ratio, 1.0, 1e6));
+    for (int y = exposed.top(); y <= exposed.bottom(); y += tile) {
+        for (int x = exposed.left(); x <= exposed.right(); x += tile)
+            drawPart(painter, target, QRectF(QRect(x, y, tile, tile).intersected(exposed)));
+    }
 }
 
 void MapVectors::drawPart(QPainter &painter, const QRectF &target, const QRectF &exposed) const
@@ -382,7 +445,7 @@ void MapVectors::drawPart(QPainter &painter, const QRectF &target, const QRectF 
     const QRectF visible = exposed.intersected(target);
     if (visible.isEmpty())
         return;
-    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const qreal ratio = painterRatio(painter);
     Mapping m;
     m.origin = target.topLeft();
     m.kx = target.width() / m_sourceSize.width();
@@ -413,11 +476,9 @@ void MapVectors::drawPart(QPainter &painter, const QRectF &target, const QRectF 
         const double reach = width / 2 + margin;
         const QRectF clip = m.toPicture(visible.adjusted(-reach, -reach, reach, reach));
         for (const Path &p : layer.paths)
-            addStroke(path, p, layer.closed, clip, m);
+            addStroke(path, p, clip, m);
         if (!path.isEmpty())
-            painter.strokePath(path,
-                QPen(layer.colour, width, Qt::SolidLine,
-                    layer.roundCaps ? Qt::RoundCap : Qt::FlatCap, Qt::RoundJoin));
+            painter.strokePath(path, pen(layer, width, ratio));
     }
     painter.restore();
 }

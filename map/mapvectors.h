@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QColor>
+#include <QPen>
 #include <QPointF>
 #include <QRectF>
 #include <QSize>
@@ -26,6 +27,7 @@ public:
 
     struct Path {
         std::vector<QPointF> points; // picture pixels
+        bool closed = false; // the last point joins the first
         QRectF bounds;
         // Bounds of each run of PieceLength segments, so that drawing can
         // skip the runs of a long border that lie off screen.
@@ -45,6 +47,11 @@ public:
     };
 
     static constexpr int PieceLength = 32;
+    // Large areas are drawn in tiles of this many device pixels a side, or
+    // as many picture pixels once the map is enlarged past the picture.
+    static constexpr int TileSize = 160;
+    // Lines at least this many device pixels wide get round joins and ends.
+    static constexpr double RoundFrom = 6.0;
 
     // Reads and checks the data; false (with errorString()) when it is
     // missing or damaged, leaving the object empty.
@@ -65,6 +72,9 @@ public:
     // changes where drawing passes from the picture to the outlines; beyond
     // it grows only slowly.
     static double borderWidth(double width, double scale);
+    // The pen for a stroke layer drawn width wide (the painter's units) on a
+    // device of this pixel ratio.
+    static QPen pen(const Layer &layer, double width, qreal ratio);
 
     // Stretches the map into target (the painter's coordinates), width and
     // height independently, as the picture would be, painting the part in
@@ -72,6 +82,7 @@ public:
     void draw(QPainter &painter, const QRectF &target, const QRegion &exposed) const;
 
 private:
+    void drawTiles(QPainter &painter, const QRectF &target, const QRect &exposed) const;
     void drawPart(QPainter &painter, const QRectF &target, const QRectF &exposed) const;
 
     QSize m_sourceSize;

@@ -79,7 +79,7 @@ QImage drawnWhole(const MapVectors &vectors, const QSize &size, const QRectF &ta
                 polygon.append(
                     QPointF(target.left() + point.x() * kx, target.top() + point.y() * ky));
             path.addPolygon(polygon);
-            if (layer.closed)
+            if (line.closed)
                 path.closeSubpath();
         }
         if (layer.kind == MapVectors::Layer::Fill) {
@@ -87,9 +87,7 @@ QImage drawnWhole(const MapVectors &vectors, const QSize &size, const QRectF &ta
         } else {
             const double width =
                 layer.border ? MapVectors::borderWidth(layer.width, scale) : layer.width * scale;
-            p.strokePath(path,
-                QPen(layer.colour, width, Qt::SolidLine,
-                    layer.roundCaps ? Qt::RoundCap : Qt::FlatCap, Qt::RoundJoin));
+            p.strokePath(path, MapVectors::pen(layer, width, 1));
         }
     }
     return image;
