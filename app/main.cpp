@@ -1,4 +1,4 @@
-#include "form1.h"
+#include "gamewindow.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -46,7 +46,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationVersion(QStringLiteral(VELTRANA_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral(VELTRANA_APP_ID));
 
-    Veltrana::Form1 window;
+    Veltrana::GameWindow window;
     // Without a window manager a maximize request has no effect, so the
     // window is given the screen's size as well.
     if (QScreen *screen = QGuiApplication::primaryScreen())

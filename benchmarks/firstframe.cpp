@@ -6,7 +6,7 @@
 #include "benchtools.h"
 #include "gamewindow.h"
 
-#include "form1.h"
+#include "../app/gamewindow.h"
 #include "mappicture.h"
 #include "mapview.h"
 
@@ -26,7 +26,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Veltrana"));
     const std::int64_t appReady = nowNs();
 
-    Form1 window;
+    GameWindow window;
     const std::int64_t windowBuilt = nowNs();
 
     std::int64_t showReturned = 0;
@@ -62,7 +62,7 @@ int main(int argc, char *argv[])
         });
     });
     watcher = &frames;
-    QObject::connect(&window, &Form1::startupFinished, [&] {
+    QObject::connect(&window, &GameWindow::startupFinished, [&] {
         started = nowNs();
         frames.reset();
     });

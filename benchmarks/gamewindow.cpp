@@ -2,7 +2,7 @@
 
 #include "benchtools.h"
 
-#include "form1.h"
+#include "../app/gamewindow.h"
 #include "mapview.h"
 
 #include <QGuiApplication>
@@ -10,7 +10,7 @@
 
 namespace Veltrana::Bench {
 
-void showAsTheGameDoes(Form1 &window)
+void showAsTheGameDoes(GameWindow &window)
 {
     if (QScreen *screen = QGuiApplication::primaryScreen())
         window.setGeometry(screen->availableGeometry());
@@ -28,11 +28,11 @@ bool isCompleteFrame(const MapView &map, const QRegion &painted)
     return true;
 }
 
-void startGame(Form1 &window)
+void startGame(GameWindow &window)
 {
     FrameWatcher frames(window.mapView());
     bool started = false;
-    const auto connection = QObject::connect(&window, &Form1::startupFinished, [&] {
+    const auto connection = QObject::connect(&window, &GameWindow::startupFinished, [&] {
         started = true;
         frames.reset();
     });

@@ -1,7 +1,7 @@
 #pragma once
 
 namespace Veltrana {
-class Form1;
+class GameWindow;
 class MapView;
 } // namespace Veltrana
 
@@ -11,7 +11,7 @@ namespace Veltrana::Bench {
 
 // Shows the window as the game's main() does: on the whole available screen,
 // maximized.
-void showAsTheGameDoes(Form1 &window);
+void showAsTheGameDoes(GameWindow &window);
 
 // True once the map view has painted all of itself with the picture and
 // every marker shown.
@@ -19,6 +19,6 @@ bool isCompleteFrame(const MapView &map, const QRegion &painted);
 
 // Shows the window as the game does and returns once start-up has finished
 // and its first complete frame has reached the display.
-void startGame(Form1 &window);
+void startGame(GameWindow &window);
 
 } // namespace Veltrana::Bench

@@ -8,7 +8,7 @@
 #include "benchtools.h"
 #include "gamewindow.h"
 
-#include "form1.h"
+#include "../app/gamewindow.h"
 #include "mapview.h"
 
 #include <QApplication>
@@ -23,7 +23,7 @@ using namespace Veltrana::Bench;
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    Form1 window;
+    GameWindow window;
     startGame(window);
 
     const auto report = [&window](const char *when) {

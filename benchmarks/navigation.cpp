@@ -8,7 +8,7 @@
 #include "benchtools.h"
 #include "gamewindow.h"
 
-#include "form1.h"
+#include "../app/gamewindow.h"
 #include "mapview.h"
 
 #include <QApplication>
@@ -28,7 +28,7 @@ struct Step {
     double paintedShare = 0; // of the map view's area
 };
 
-Step typeKey(Form1 &window, FrameWatcher &frames, QChar c)
+Step typeKey(GameWindow &window, FrameWatcher &frames, QChar c)
 {
     frames.reset();
     const std::int64_t start = nowNs();
@@ -51,10 +51,10 @@ Step typeKey(Form1 &window, FrameWatcher &frames, QChar c)
 
 // Puts the map back at the measured size, re-placing the markers as a
 // command would, outside the timed part.
-void restore(Form1 &window, const MapRect &rect)
+void restore(GameWindow &window, const MapRect &rect)
 {
     window.mapView()->setMapRect(rect);
-    window.placeAllLabels();
+    window.placeAllMarkers();
     settle();
 }
 
@@ -68,7 +68,7 @@ int main(int argc, char *argv[])
     if (const int i = int(args.indexOf(QStringLiteral("--rounds"))); i > 0 && i + 1 < args.size())
         rounds = std::max(1, args.at(i + 1).toInt());
 
-    Form1 window;
+    GameWindow window;
     startGame(window);
     FrameWatcher frames(window.mapView());
 

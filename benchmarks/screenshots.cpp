@@ -7,7 +7,7 @@
 #include "benchtools.h"
 #include "gamewindow.h"
 
-#include "form1.h"
+#include "../app/gamewindow.h"
 #include "mapview.h"
 
 #include <QApplication>
@@ -20,7 +20,7 @@ using namespace Veltrana;
 
 namespace {
 
-bool save(Form1 &window, const QString &path)
+bool save(GameWindow &window, const QString &path)
 {
     Bench::settle();
     const bool saved = window.grab().save(path);
@@ -39,7 +39,7 @@ int main(int argc, char *argv[])
     if (!folder.exists() && !QDir().mkpath(folder.path()))
         return 1;
 
-    Form1 window;
+    GameWindow window;
     Bench::startGame(window);
     bool ok = save(window, folder.filePath(QStringLiteral("fitted.png")));
 
@@ -60,7 +60,7 @@ int main(int argc, char *argv[])
     const float height = fitted.height * 12;
     window.mapView()->setMapRect({float(fitted.width / 2 - width * anchor.x / 100),
         float(fitted.height / 2 - height * anchor.y / 100), width, height});
-    window.placeAllLabels();
+    window.placeAllMarkers();
     ok = save(window, folder.filePath(QStringLiteral("zoom12.png"))) && ok;
 
     window.showNormal();

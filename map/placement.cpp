@@ -132,6 +132,31 @@ MapRect fitted(double areaWidth, double areaHeight)
     return MapRect {0.0f, 0.0f, float(areaWidth), float(areaHeight)};
 }
 
+namespace {
+// The six navigation characters, as the digits of the numeric keypad lie.
+struct CharacterRule {
+    char16_t character;
+    Rule rule;
+};
+constexpr CharacterRule CharacterRules[] = {
+    {u'+', zoomIn},
+    {u'-', zoomOut},
+    {u'2', moveDown},
+    {u'4', moveLeft},
+    {u'6', moveRight},
+    {u'8', moveUp},
+};
+} // namespace
+
+Rule ruleFor(QChar c)
+{
+    for (const CharacterRule &entry : CharacterRules) {
+        if (entry.character == c.unicode())
+            return entry.rule;
+    }
+    return nullptr;
+}
+
 } // namespace Navigation
 
 } // namespace Veltrana

@@ -57,6 +57,12 @@ MapRect moveRight(MapRect r);
 MapRect centred(MapRect r, double areaWidth, double areaHeight);
 // The whole area, from its top-left corner.
 MapRect fitted(double areaWidth, double areaHeight);
+
+// One command's rule: the rectangle after the command.
+using Rule = MapRect (*)(MapRect);
+// The rule a typed character runs: "+" and "-" zoom, "2", "4", "6" and "8"
+// move the map down, left, right and up. Any other character runs none.
+Rule ruleFor(QChar c);
 } // namespace Navigation
 
 } // namespace Veltrana

@@ -2,11 +2,12 @@
 // markers: closing it from a command running inside a re-placement, and
 // navigation without limits (ten thousand zooms, ten thousand moves).
 
-#include "form1.h"
+#include "gamewindow.h"
 #include "mapview.h"
 #include "statedata.h"
 #include "textsurface.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -58,7 +59,7 @@ qint64 statusMiB(const char *field)
 }
 
 // The share of the window's client area that is not the white ground.
-double coloured(Form1 &window)
+double coloured(GameWindow &window)
 {
     const QImage image = window.surface()->grab().toImage();
     qint64 count = 0;
@@ -82,9 +83,9 @@ bool everyMarkerOnTheMap(const MapView *map)
 }
 
 // A shown window whose start-up has finished.
-void startUp(Form1 &window)
+void startUp(GameWindow &window)
 {
-    QSignalSpy started(&window, &Form1::startupFinished);
+    QSignalSpy started(&window, &GameWindow::startupFinished);
     window.resize(800, 600);
     window.show();
     QVERIFY(started.wait(10000));
@@ -128,12 +129,12 @@ void HardCasesTest::closingInsideAReplacementEndsTheProgram()
     QFETCH(bool, deleteOnClose);
     QFETCH(bool, closeControl);
 
-    QPointer<Form1> window = new Form1;
-    std::unique_ptr<Form1> owner(deleteOnClose ? nullptr : window.data());
+    QPointer<GameWindow> window = new GameWindow;
+    std::unique_ptr<GameWindow> owner(deleteOnClose ? nullptr : window.data());
     window->setAttribute(Qt::WA_DeleteOnClose, deleteOnClose);
     window->resize(640, 480);
     bool startupFinished = false;
-    connect(window, &Form1::startupFinished, this, [&] { startupFinished = true; });
+    connect(window, &GameWindow::startupFinished, this, [&] { startupFinished = true; });
 
     // As the close control does it, or as a command of the program would.
     MapRect rectAtClose;
@@ -161,7 +162,7 @@ void HardCasesTest::closingInsideAReplacementEndsTheProgram()
             } else {
                 // The 6 is typed while Fit screen places its first marker.
                 runAfter(window, 0, [window] { typeKey(window->surface(), QStringLiteral("6")); });
-                window->fitScreen();
+                window->action(QStringLiteral("FitScreen"))->trigger();
             }
         });
     }
@@ -199,7 +200,7 @@ void HardCasesTest::closingInsideAReplacementEndsTheProgram()
 
 void HardCasesTest::tenThousandZoomsInAndOutKeepMemoryFlat()
 {
-    Form1 window;
+    GameWindow window;
     startUp(window);
     MapView *map = window.mapView();
     map->setMapRect({0, 0, 12000, 7500});
@@ -225,7 +226,7 @@ void HardCasesTest::tenThousandZoomsInAndOutKeepMemoryFlat()
     QCOMPARE(map->mapRect().left, 0.0f);
     QCOMPARE(map->mapRect().top, 0.0f);
     QVERIFY(everyMarkerOnTheMap(map));
-    QCOMPARE(window.caption(), Form1::productName());
+    QCOMPARE(window.caption(), GameWindow::productName());
     QVERIFY(!window.grab().isNull());
 
     const qint64 rssAfter = statusMiB("VmRSS:");
@@ -262,9 +263,9 @@ void HardCasesTest::markersFollowTheMapFarOutOfSightAndBack()
     QFETCH(float, dLeft);
     QFETCH(float, dTop);
 
-    Form1 window;
+    GameWindow window;
     startUp(window);
-    window.start();
+    window.action(QStringLiteral("Start"))->trigger();
     const QString question = window.caption();
     MapView *map = window.mapView();
     const MapRect home = map->mapRect();

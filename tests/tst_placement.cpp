@@ -18,8 +18,10 @@ private Q_SLOTS:
     void positionTextsParseAlikeUnderADecimalCommaLocale();
     void markersSitOnTheirAnchorInWholeTwips_data();
     void markersSitOnTheirAnchorInWholeTwips();
-    void navigationChangesTheRectangle_data();
-    void navigationChangesTheRectangle();
+    void typedCharactersRunTheirNavigationRule_data();
+    void typedCharactersRunTheirNavigationRule();
+    void otherCharactersHaveNoNavigationRule_data();
+    void otherCharactersHaveNoNavigationRule();
     void repeatedZoomingHasNoLargestSize();
 };
 
@@ -107,7 +109,7 @@ void PlacementTest::markersSitOnTheirAnchorInWholeTwips()
     QCOMPARE(markerTop(map, anchor, height), top);
 }
 
-void PlacementTest::navigationChangesTheRectangle_data()
+void PlacementTest::typedCharactersRunTheirNavigationRule_data()
 {
     QTest::addColumn<QChar>("key");
     QTest::addColumn<MapRect>("before");
@@ -128,33 +130,28 @@ void PlacementTest::navigationChangesTheRectangle_data()
     QTest::newRow("6 moves right") << QChar('6') << r << MapRect {1100, 200, 20000, 12000};
 }
 
-void PlacementTest::navigationChangesTheRectangle()
+void PlacementTest::typedCharactersRunTheirNavigationRule()
 {
     QFETCH(QChar, key);
     QFETCH(MapRect, before);
     QFETCH(MapRect, after);
-    MapRect (*rule)(MapRect) = nullptr;
-    switch (key.unicode()) {
-    case '+':
-        rule = Navigation::zoomIn;
-        break;
-    case '-':
-        rule = Navigation::zoomOut;
-        break;
-    case '2':
-        rule = Navigation::moveDown;
-        break;
-    case '8':
-        rule = Navigation::moveUp;
-        break;
-    case '4':
-        rule = Navigation::moveLeft;
-        break;
-    case '6':
-        rule = Navigation::moveRight;
-        break;
-    }
+    const Navigation::Rule rule = Navigation::ruleFor(key);
+    QVERIFY(rule);
     QVERIFY(rule(before) == after);
+}
+
+void PlacementTest::otherCharactersHaveNoNavigationRule_data()
+{
+    QTest::addColumn<QChar>("key");
+    for (const char16_t c : {u'5', u'0', u'1', u'a', u' ', u'\r', u'*', u'=', u'\uff0b', u'\u2212'})
+        QTest::newRow(qPrintable(QStringLiteral("U+%1").arg(int(c), 4, 16, QLatin1Char('0'))))
+            << QChar(c);
+}
+
+void PlacementTest::otherCharactersHaveNoNavigationRule()
+{
+    QFETCH(QChar, key);
+    QVERIFY(!Navigation::ruleFor(key));
 }
 
 void PlacementTest::repeatedZoomingHasNoLargestSize()

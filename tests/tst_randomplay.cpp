@@ -11,7 +11,7 @@
 // A failing run prints its seed and event number; replaying with the same
 // seed and that many events stops at the same place.
 
-#include "form1.h"
+#include "gamewindow.h"
 #include "mapview.h"
 #include "statedata.h"
 #include "textsurface.h"
@@ -125,7 +125,7 @@ QVector<Key> gameKeys()
 
 bool isNavigation(const QString &text)
 {
-    return !text.isEmpty() && QStringLiteral("+-2468").contains(text.at(0));
+    return !text.isEmpty() && Navigation::ruleFor(text.at(0));
 }
 
 QString describe(const Key &key)
@@ -255,7 +255,7 @@ private:
     Dice m_gameDice;
     QVector<Key> m_keys;
     QVector<Key> m_gameKeys;
-    QPointer<Form1> m_window;
+    QPointer<GameWindow> m_window;
     QVector<Marker> m_markersAtClosing;
     bool m_startupDone = false;
     double m_now = 30000.0;
@@ -344,11 +344,13 @@ void RandomPlay::openWindow()
         ++windowsOpened;
         m_pending = 0;
         m_startupDone = false;
-        auto *window = new Form1([this] { return m_now; }, [this] { return m_gameDice.unit(); });
+        auto *window =
+            new GameWindow([this] { return m_now; }, [this] { return m_gameDice.unit(); });
         m_window = window;
         if (m_dice.chance(0.5))
             window->setAttribute(Qt::WA_DeleteOnClose);
-        QObject::connect(window, &Form1::startupFinished, window, [this] { m_startupDone = true; });
+        QObject::connect(
+            window, &GameWindow::startupFinished, window, [this] { m_startupDone = true; });
         window->resize(m_dice.between(300, 1400), m_dice.between(250, 1000));
         note(QStringLiteral("open window %1").arg(windowsOpened));
         window->show();
@@ -580,7 +582,7 @@ void RandomPlay::doubleClickAt(const QPointF &spot, bool checkIt)
             if (before.questions.size() == 1) {
                 ++roundsFinished;
                 const QStringList page = m_window->surface()->printedLines();
-                if (m_window->caption() != Form1::productName() || map->isPictureVisible()
+                if (m_window->caption() != GameWindow::productName() || map->isPictureVisible()
                     || page.value(1) != QStringLiteral(" GAME STATISTICS : "))
                     fail(QStringLiteral("the last answer does not show the statistics page"));
                 // Rounds here often span midnight; their time is never negative.
@@ -844,19 +846,8 @@ void RandomPlay::checkEffect(const Snapshot &before, const QString &text)
     // again, and nothing else changes anything.
     const MapRect after = m_window->mapView()->mapRect();
     const QChar c = text.isEmpty() ? QChar() : text.at(0);
-    MapRect expected = before.rect;
-    if (c == QLatin1Char('+'))
-        expected = Navigation::zoomIn(before.rect);
-    else if (c == QLatin1Char('-'))
-        expected = Navigation::zoomOut(before.rect);
-    else if (c == QLatin1Char('2'))
-        expected = Navigation::moveDown(before.rect);
-    else if (c == QLatin1Char('8'))
-        expected = Navigation::moveUp(before.rect);
-    else if (c == QLatin1Char('4'))
-        expected = Navigation::moveLeft(before.rect);
-    else if (c == QLatin1Char('6'))
-        expected = Navigation::moveRight(before.rect);
+    const Navigation::Rule rule = Navigation::ruleFor(c);
+    MapRect expected = rule ? rule(before.rect) : before.rect;
     if (QApplication::activePopupWidget())
         expected = before.rect;
     if (!(after == expected))
@@ -877,7 +868,7 @@ void RandomPlay::check(bool settled)
 {
     if (!m_window || !m_failure.isEmpty())
         return;
-    Form1 &w = *m_window;
+    GameWindow &w = *m_window;
     const QuestionRound &round = w.round();
     const int n = round.count();
     if (n < 0 || n > 50)
@@ -894,7 +885,7 @@ void RandomPlay::check(bool settled)
                         .arg(round.currentIndex())
                         .arg(n));
     const QString caption = w.caption();
-    if (caption != Form1::productName()
+    if (caption != GameWindow::productName()
         && (n == 0 || caption != round.questions().at(round.currentIndex())))
         return fail(QStringLiteral(
             "the caption \"%1\" is neither the current question nor the product name")

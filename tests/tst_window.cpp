@@ -1,4 +1,4 @@
-#include "form1.h"
+#include "gamewindow.h"
 #include "mapview.h"
 #include "pages.h"
 #include "statistics.h"
@@ -15,22 +15,41 @@ Q_DECLARE_METATYPE(Veltrana::Mode)
 
 namespace {
 
+// The Game menu's command for the mode.
+const char *modeCommand(Mode mode)
+{
+    switch (mode) {
+    case Mode::Capitals:
+        return "Capitals";
+    case Mode::BiggestCity:
+        return "Biggest";
+    case Mode::States:
+        break;
+    }
+    return "States";
+}
+
 // A window with a clock and a generator the test controls.
 struct Game {
     double now = 36000.0;
     double r = 0.0;
-    Form1 window {[this] { return now; }, [this] { return r; }};
+    GameWindow window {[this] { return now; }, [this] { return r; }};
 
     Game()
     {
         window.resize(1200, 800);
-        QSignalSpy started(&window, &Form1::startupFinished);
+        QSignalSpy started(&window, &GameWindow::startupFinished);
         window.show();
         if (!window.hasStarted())
-            started.wait(5000);
+            QVERIFY(started.wait(5000));
     }
 
     MapView *map() const { return window.mapView(); }
+
+    // A command of the menu bar or the Game menu, by its object name.
+    void command(const char *name) const { window.action(QString::fromLatin1(name))->trigger(); }
+
+    void choose(Mode mode) const { command(modeCommand(mode)); }
 
     // The first marker whose record holds the question as a whole field.
     int answerMarker() const
@@ -88,11 +107,11 @@ class WindowTest : public QObject {
 private Q_SLOTS:
     void startupShowsTheStatesOnAMapFillingTheClientArea();
     void menuBarHoldsTheCommandsInOrder();
-    void keysActByTypedCharacter_data();
-    void keysActByTypedCharacter();
-    void navigationRestoresTheCaption();
-    void aRoundCanBePlayedToItsEnd_data();
-    void aRoundCanBePlayedToItsEnd();
+    void onlyTheSixNavigationCharactersMoveTheMap_data();
+    void onlyTheSixNavigationCharactersMoveTheMap();
+    void navigationPutsTheQuestionBackInTheCaptionEvenWhenRefused();
+    void aRoundAnsweredToTheLastQuestionEndsOnTheStatisticsPage_data();
+    void aRoundAnsweredToTheLastQuestionEndsOnTheStatisticsPage();
     void aMissPulsesTheMarkerAndKeepsTheQuestion();
     void sharedNamesAreAcceptedOnlyOnTheirOwnMarkers();
     void modeChangeDuringARoundShowsTheAnswers();
@@ -154,7 +173,7 @@ void WindowTest::menuBarHoldsTheCommandsInOrder()
     QCOMPARE(game.window.gameCaption(), QStringLiteral("Game : Biggest City"));
 }
 
-void WindowTest::keysActByTypedCharacter_data()
+void WindowTest::onlyTheSixNavigationCharactersMoveTheMap_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("key");
@@ -183,7 +202,7 @@ void WindowTest::keysActByTypedCharacter_data()
         << " " << int(Qt::Key_Space) << 0 << 0.0f << 0.0f << 0.0f;
 }
 
-void WindowTest::keysActByTypedCharacter()
+void WindowTest::onlyTheSixNavigationCharactersMoveTheMap()
 {
     QFETCH(QString, text);
     QFETCH(int, key);
@@ -205,11 +224,11 @@ void WindowTest::keysActByTypedCharacter()
     QCOMPARE(game.window.round().count(), 0);
 }
 
-void WindowTest::navigationRestoresTheCaption()
+void WindowTest::navigationPutsTheQuestionBackInTheCaptionEvenWhenRefused()
 {
     Game game;
     game.r = 0.5;
-    game.window.start();
+    game.command("Start");
     const QString question = game.window.caption();
     QCOMPARE(question, stateRecord(26).split('-').at(0));
     game.type("+");
@@ -217,21 +236,21 @@ void WindowTest::navigationRestoresTheCaption()
 
     // A mode command puts the product name up; a refused "-" still brings
     // the question back and re-places every marker.
-    game.window.selectMode(Mode::States);
+    game.choose(Mode::States);
     QCOMPARE(game.window.caption(), QStringLiteral("Veltrana"));
-    game.window.fitScreen();
+    game.command("FitScreen");
     for (int i = 0; i < 80; ++i)
-        game.window.typeCharacter('-');
+        game.type(QStringLiteral("-"));
     const MapRect smallest = game.map()->mapRect();
     QVERIFY(smallest.width <= 9000 || smallest.height <= 9000);
-    game.window.selectMode(Mode::States);
-    game.window.typeCharacter('-');
+    game.choose(Mode::States);
+    game.type(QStringLiteral("-"));
     QVERIFY(game.map()->mapRect() == smallest);
     QCOMPARE(game.window.caption(), question);
     QVERIFY(game.everyMarkerPlaced());
 }
 
-void WindowTest::aRoundCanBePlayedToItsEnd_data()
+void WindowTest::aRoundAnsweredToTheLastQuestionEndsOnTheStatisticsPage_data()
 {
     QTest::addColumn<Mode>("mode");
     QTest::addColumn<QString>("modeLine");
@@ -240,15 +259,15 @@ void WindowTest::aRoundCanBePlayedToItsEnd_data()
     QTest::newRow("biggest city") << Mode::BiggestCity << " Game mode :  Biggest City";
 }
 
-void WindowTest::aRoundCanBePlayedToItsEnd()
+void WindowTest::aRoundAnsweredToTheLastQuestionEndsOnTheStatisticsPage()
 {
     QFETCH(Mode, mode);
     QFETCH(QString, modeLine);
 
     Game game;
-    game.window.selectMode(mode);
+    game.choose(mode);
     game.now = 40000.4;
-    game.window.start();
+    game.command("Start");
     QCOMPARE(game.window.round().count(), 50);
     QCOMPARE(game.window.round().startSeconds(), 40000);
     QVERIFY(game.markersLook(QStringLiteral("?"), 30, Colours::red()));
@@ -257,7 +276,7 @@ void WindowTest::aRoundCanBePlayedToItsEnd()
     int hits = 0;
     while (game.window.round().count() > 0) {
         game.r = (hits * 7 % 10) / 10.0;
-        game.window.typeCharacter(' ');
+        game.type(QStringLiteral(" "));
         const int marker = game.answerMarker();
         QVERIFY2(marker > 0, qPrintable(game.window.caption()));
         const QString question = game.window.caption();
@@ -270,7 +289,7 @@ void WindowTest::aRoundCanBePlayedToItsEnd()
         if (hits == 10 && game.window.round().count() > 0)
             game.doubleClick(game.answerMarker() % StateCount + 1);
         if (hits == 20)
-            game.window.typeCharacter('+');
+            game.type(QStringLiteral("+"));
     }
     game.now = 40000 + 460;
     QCOMPARE(hits, 50);
@@ -283,16 +302,23 @@ void WindowTest::aRoundCanBePlayedToItsEnd()
     QCOMPARE(page.value(8), QStringLiteral(" Hits           :  50   ,   98%"));
     QCOMPARE(game.window.surface()->backgroundColour(), Colours::darkBlue());
 
-    // After the round the space bar does nothing and a double-click is a miss.
-    game.window.typeCharacter(' ');
+    // After the round the space bar does nothing, and a double-click on the
+    // study view a mode command brings back is a miss.
+    game.type(QStringLiteral(" "));
     QCOMPARE(game.window.caption(), QStringLiteral("Veltrana"));
+    game.choose(mode);
+    game.doubleClick(1);
+    QCOMPARE(game.window.round().missCount(), 2);
+    QCOMPARE(game.window.round().hitCount(), 50);
+    QCOMPARE(game.window.caption(), QStringLiteral("Veltrana"));
+    QVERIFY(game.map()->isPulsing());
 }
 
 void WindowTest::aMissPulsesTheMarkerAndKeepsTheQuestion()
 {
     Game game;
     game.r = 0.0; // Alabama first
-    game.window.start();
+    game.command("Start");
     QCOMPARE(game.window.caption(), QStringLiteral("Alabama "));
     const Marker before = game.map()->marker(2);
     game.doubleClick(2);
@@ -315,7 +341,7 @@ void WindowTest::aMissPulsesTheMarkerAndKeepsTheQuestion()
     QCOMPARE(game.window.round().missCount(), 2);
 
     // In the study view every double-click misses.
-    game.window.selectMode(Mode::Capitals);
+    game.choose(Mode::Capitals);
     game.doubleClick(5);
     QCOMPARE(game.window.round().missCount(), 3);
     QCOMPARE(game.window.round().hitCount(), 1);
@@ -324,15 +350,15 @@ void WindowTest::aMissPulsesTheMarkerAndKeepsTheQuestion()
 void WindowTest::sharedNamesAreAcceptedOnlyOnTheirOwnMarkers()
 {
     Game game;
-    game.window.selectMode(Mode::BiggestCity);
-    game.window.start();
+    game.choose(Mode::BiggestCity);
+    game.command("Start");
     const QStringList questions = game.window.round().questions();
     QCOMPARE(questions.indexOf(" Portland"), 18);
     QCOMPARE(questions.lastIndexOf(" Portland"), 36);
 
     // " Jackson" is not Jacksonville.
     game.r = (questions.indexOf(" Jackson") + 0.5) / 50.0;
-    game.window.typeCharacter(' ');
+    game.type(QStringLiteral(" "));
     QCOMPARE(game.window.caption(), QStringLiteral(" Jackson"));
     game.doubleClick(9);
     QCOMPARE(game.window.round().missCount(), 1);
@@ -343,7 +369,7 @@ void WindowTest::sharedNamesAreAcceptedOnlyOnTheirOwnMarkers()
     for (int hit = 2; hit <= 3; ++hit) {
         const int index = int(game.window.round().questions().indexOf(" Portland"));
         game.r = (index + 0.5) / game.window.round().count();
-        game.window.typeCharacter(' ');
+        game.type(QStringLiteral(" "));
         game.doubleClick(19);
         QCOMPARE(game.window.round().hitCount(), hit);
     }
@@ -354,10 +380,10 @@ void WindowTest::sharedNamesAreAcceptedOnlyOnTheirOwnMarkers()
 void WindowTest::modeChangeDuringARoundShowsTheAnswers()
 {
     Game game;
-    game.window.start();
+    game.command("Start");
     game.doubleClick(game.answerMarker());
     const QString question = game.window.caption();
-    game.window.selectMode(Mode::Capitals);
+    game.choose(Mode::Capitals);
     QCOMPARE(game.window.caption(), QStringLiteral("Veltrana"));
     QCOMPARE(game.window.round().count(), 49);
     QVERIFY(game.markersLook(QString(), 16, Colours::black()));
@@ -365,7 +391,7 @@ void WindowTest::modeChangeDuringARoundShowsTheAnswers()
     QCOMPARE(game.map()->marker(1).caption, QStringLiteral(" Montgomery "));
     QVERIFY(game.everyMarkerPlaced());
 
-    game.window.typeCharacter('6');
+    game.type(QStringLiteral("6"));
     QCOMPARE(game.window.caption(), question);
     // The round still asks state names, and still ends with a page naming
     // the mode chosen last.
@@ -378,10 +404,10 @@ void WindowTest::modeChangeDuringARoundShowsTheAnswers()
 void WindowTest::lineBreaksInQuestionsShowAsBlanksInTheTitle()
 {
     Game game;
-    game.window.selectMode(Mode::Capitals);
-    game.window.start();
+    game.choose(Mode::Capitals);
+    game.command("Start");
     game.r = 35.5 / 50.0;
-    game.window.typeCharacter(' ');
+    game.type(QStringLiteral(" "));
     QCOMPARE(game.window.caption(), QStringLiteral(" Oklahoma\rCity "));
     QCOMPARE(game.window.windowTitle(), QStringLiteral(" Oklahoma City "));
     game.doubleClick(36);
@@ -392,7 +418,7 @@ void WindowTest::lineBreaksInQuestionsShowAsBlanksInTheTitle()
 void WindowTest::textPagesReplaceTheMapUntilStartOrAMode()
 {
     Game game;
-    game.window.start();
+    game.command("Start");
     const QString question = game.window.caption();
     for (int twice = 0; twice < 2; ++twice)
         game.window.action("Help")->trigger();
@@ -403,8 +429,8 @@ void WindowTest::textPagesReplaceTheMapUntilStartOrAMode()
     QCOMPARE(game.window.round().count(), 50);
 
     // Map commands move the hidden markers and leave the page.
-    game.window.typeCharacter('4');
-    game.window.fitScreen();
+    game.type(QStringLiteral("4"));
+    game.command("FitScreen");
     QVERIFY(game.everyMarkerPlaced());
     QCOMPARE(game.window.surface()->printedLines(), Pages::helpLines());
     QVERIFY(!game.map()->isPictureVisible());
@@ -420,7 +446,7 @@ void WindowTest::textPagesReplaceTheMapUntilStartOrAMode()
     QVERIFY(game.markersLook(QStringLiteral("?"), 30, Colours::red()));
     QCOMPARE(game.window.surface()->backgroundColour(), Colours::white());
 
-    game.window.showHelp();
+    game.command("Help");
     game.window.action("Capitals")->trigger();
     QVERIFY(game.window.surface()->printedLines().isEmpty());
     QVERIFY(game.markersLook(QString(), 16, Colours::black()));
@@ -429,7 +455,7 @@ void WindowTest::textPagesReplaceTheMapUntilStartOrAMode()
 void WindowTest::commandsTypedDuringAReplacementRunInsideIt()
 {
     Game game;
-    game.window.start();
+    game.command("Start");
     const QString question = game.window.caption();
     const MapRect before = game.map()->mapRect();
     // Queued events run while the first command re-places its markers.
@@ -438,8 +464,8 @@ void WindowTest::commandsTypedDuringAReplacementRunInsideIt()
     QCoreApplication::postEvent(
         game.map(), new QKeyEvent(QEvent::KeyPress, Qt::Key_2, Qt::NoModifier, "2"));
     QMetaObject::invokeMethod(
-        &game.window, [&game] { game.window.showHelp(); }, Qt::QueuedConnection);
-    game.window.typeCharacter('6');
+        &game.window, [&game] { game.command("Help"); }, Qt::QueuedConnection);
+    game.type(QStringLiteral("6"));
     const MapRect after = game.map()->mapRect();
     QCOMPARE(after.left, before.left + 1000);
     QCOMPARE(after.top, before.top + 1000);
@@ -453,7 +479,7 @@ void WindowTest::centerMapCentresInTheClientArea()
 {
     Game game;
     for (int i = 0; i < 4; ++i)
-        game.window.typeCharacter('+');
+        game.type(QStringLiteral("+"));
     game.window.action("CenterMap")->trigger();
     const QSize client = game.window.surface()->size();
     const MapRect rect = game.map()->mapRect();
@@ -465,9 +491,9 @@ void WindowTest::centerMapCentresInTheClientArea()
 
 void WindowTest::aWindowClosedDuringStartupStartsAfreshWhenShownAgain()
 {
-    Form1 window([] { return 1000.0; }, [] { return 0.0; });
+    GameWindow window([] { return 1000.0; }, [] { return 0.0; });
     window.resize(900, 600);
-    QSignalSpy started(&window, &Form1::startupFinished);
+    QSignalSpy started(&window, &GameWindow::startupFinished);
     window.show();
     // Runs inside the first fit, which services events before each marker.
     QMetaObject::invokeMethod(&window, &QWidget::close, Qt::QueuedConnection);
@@ -490,7 +516,7 @@ void WindowTest::aBurstOfQueuedMapKeysEndsOnTheFinalRectangleWithoutNesting()
 {
     Game game;
     game.r = 0.25;
-    game.window.start();
+    game.command("Start");
     const QString question = game.window.caption();
     const MapRect before = game.map()->mapRect();
     // As a key held while the window was frozen: every key is already queued
@@ -558,7 +584,7 @@ void WindowTest::onlyThePrimaryButtonsDoubleClickAnswers()
     QFETCH(int, hits);
     QFETCH(int, misses);
     Game game;
-    game.window.start();
+    game.command("Start");
     const QString question = game.window.caption();
     const int answer = game.answerMarker();
     QTest::mouseDClick(
@@ -577,9 +603,9 @@ void WindowTest::onlyThePrimaryButtonsDoubleClickAnswers()
 
 void WindowTest::startChosenDuringTheStartupFitAsksRealQuestions()
 {
-    Form1 window([] { return 1000.0; }, [] { return 0.0; });
+    GameWindow window([] { return 1000.0; }, [] { return 0.0; });
     window.resize(900, 600);
-    QSignalSpy started(&window, &Form1::startupFinished);
+    QSignalSpy started(&window, &GameWindow::startupFinished);
     window.show();
     // Runs inside the first fit, which services events before each marker.
     QMetaObject::invokeMethod(
@@ -588,7 +614,8 @@ void WindowTest::startChosenDuringTheStartupFitAsksRealQuestions()
     QCOMPARE(window.round().count(), 50);
     QCOMPARE(window.round().questions().first(), QStringLiteral("Alabama "));
     // The round goes on behind the study view, as after any mode command.
-    window.typeCharacter(' ');
+    QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+    QCoreApplication::sendEvent(window.mapView(), &space);
     QCOMPARE(window.caption(), QStringLiteral("Alabama "));
     QTest::mouseDClick(
         window.mapView(), Qt::LeftButton, {}, window.mapView()->markerBox(1).center().toPoint());
@@ -599,7 +626,7 @@ void WindowTest::roundsAreTimedOnTheMonotonicClockUnlessAClockIsGiven()
 {
     // A clock counted from the program's start, not the time of day (which
     // could only match it in the first seconds after midnight).
-    Form1 window;
+    GameWindow window;
     const double before = monotonicSeconds();
     window.action("Start")->trigger();
     const double after = monotonicSeconds();
@@ -611,7 +638,7 @@ void WindowTest::roundsAreTimedOnTheMonotonicClockUnlessAClockIsGiven()
 void WindowTest::aPulseEndsWhenItsMarkerChangesLook()
 {
     Game game;
-    game.window.start();
+    game.command("Start");
     const int answer = game.answerMarker();
     const int other = answer == 1 ? 2 : 1;
     game.doubleClick(other);
@@ -622,7 +649,7 @@ void WindowTest::aPulseEndsWhenItsMarkerChangesLook()
     QCOMPARE(game.map()->marker(other).fontSize, 16.0);
 
     // A hit on the pulsing marker itself, after a skip brought its question.
-    game.window.start();
+    game.command("Start");
     const int wrong = game.answerMarker() == 3 ? 4 : 3;
     game.doubleClick(wrong);
     QCOMPARE(game.map()->pulsingMarker(), wrong);

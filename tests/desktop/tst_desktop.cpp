@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Veltrana developers
 // SPDX-License-Identifier: MIT
 
-#include "form1.h"
+#include "gamewindow.h"
 #include "mapview.h"
 #include "placement.h"
 #include "statedata.h"
@@ -91,7 +91,7 @@ private Q_SLOTS:
     void closingTheWindowEndsTheGame();
 
 private:
-    std::unique_ptr<Form1> m_window;
+    std::unique_ptr<GameWindow> m_window;
     int m_draws = 0;
 };
 
@@ -99,9 +99,9 @@ void DesktopTest::initTestCase()
 {
     // The questions come in a known order, so that a skip shows another one.
     const double draws[] = {0.1, 0.7, 0.4, 0.9, 0.25, 0.55};
-    m_window = std::make_unique<Form1>(
+    m_window = std::make_unique<GameWindow>(
         monotonicSeconds, [this, draws] { return draws[size_t(m_draws++) % std::size(draws)]; });
-    QSignalSpy started(m_window.get(), &Form1::startupFinished);
+    QSignalSpy started(m_window.get(), &GameWindow::startupFinished);
     // As the program itself opens its window.
     if (QScreen *screen = QGuiApplication::primaryScreen())
         m_window->setGeometry(screen->availableGeometry());
@@ -173,7 +173,7 @@ void DesktopTest::aRoundPlayedWithRealInputCountsHitsMissesAndSkips()
 {
     if (!usesXdotool())
         QSKIP("real input is sent only through an X server (xdotool)");
-    Form1 &window = *m_window;
+    GameWindow &window = *m_window;
     MapView *map = window.mapView();
 
     // Start, from the menu bar.

@@ -20,60 +20,42 @@ class TextSurface;
 // The game window. It owns the map, the markers, the text surface, the menus
 // and the quiz, turns every key, command and double-click into one named
 // action, and shows what the quiz answers as marker looks and the caption.
-class Form1 : public QMainWindow {
+class GameWindow : public QMainWindow {
     Q_OBJECT
 
 public:
     // Without a clock, rounds are timed on a monotonic clock and the random
     // generator is seeded from the time of day; a clock given here does both.
-    explicit Form1(Clock clock = {}, RandomSource random = {}, QWidget *parent = nullptr);
-    ~Form1() override;
+    explicit GameWindow(Clock clock = {}, RandomSource random = {}, QWidget *parent = nullptr);
+    ~GameWindow() override;
 
     static QString productName() { return QStringLiteral("Veltrana"); }
 
-    // Commands and actions, as the menus, keys and double-clicks run them.
-    void start();
-    void selectMode(Mode mode);
-    void nextQuestion();
-    void judgeDoubleClick(int i);
-    void showStatistics();
-    void showHelp();
-    void showCredits();
+    // The map commands, for the benchmarks that time them; the menus and
+    // keys run them as well.
     void fitScreen();
     void centerMap();
-    // The dispatch of one typed character.
-    void typeCharacter(QChar c);
-
-    // The map page and its markers.
-    void showMap();
-    void hideMap();
-    void resetMarkers();
-    void placeLabel(int i);
     // Re-places markers 1 to 50, letting pending events run before each one.
     // A map command that arrives meanwhile starts the loop again from the
     // first marker instead of running a loop of its own inside this one.
     // Returns false when the window was closed meanwhile: the caller must
     // then stop at once.
-    bool placeAllLabels();
-    // Moves the map to rect, re-places the markers and restores the caption:
-    // the end of every map command. Returns false when the window closed.
-    bool applyMapRect(const MapRect &rect);
-    bool isPlacing() const { return m_placing; }
-    void restoreTitle();
-    void loadPositions();
+    bool placeAllMarkers();
 
+    // What the player sees. Tests play through the actions, keys and
+    // double-clicks and read the game here.
+    QAction *action(const QString &name) const; // by object name, "Start" to "Help"
     // The exact question text (the title bar shows line breaks as blanks).
     QString caption() const { return m_caption; }
     QString gameCaption() const;
     bool isModeChecked(Mode mode) const;
     bool hasStarted() const { return m_started; }
     bool isClosing() const { return m_closing; }
-
+    bool isPlacing() const { return m_placing; }
     const Quiz &quiz() const { return m_quiz; }
     const QuestionRound &round() const { return m_quiz.round(); }
     MapView *mapView() const { return m_map; }
     TextSurface *surface() const { return m_surface; }
-    QAction *action(const QString &name) const;
 
 Q_SIGNALS:
     // Emitted once start-up has shown the map with its fifty markers.
@@ -86,11 +68,32 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Commands and actions, as the menus, keys and double-clicks run them.
+    void start();
+    void selectMode(Mode mode);
+    void nextQuestion();
+    void judgeDoubleClick(int i);
+    void showStatistics();
+    void showHelp();
+    void showCredits();
+    // The dispatch of one typed character.
+    void typeCharacter(QChar c);
+
+    // The map page and its markers.
+    void showMap();
+    void hideMap();
+    void resetMarkers();
+    void placeMarker(int i);
+    // Moves the map to rect, re-places the markers and restores the caption:
+    // the end of every map command. Returns false when the window closed.
+    bool applyMapRect(const MapRect &rect);
+    void restoreTitle();
+    void loadPositions();
+
     void buildMenus();
     void firstActivation();
     void setCaption(const QString &text);
     void printPage(const QStringList &lines, const QColor &background);
-    void navigate(QChar c);
     void noteResize();
     void refitWhileSettling();
     static bool isPlayerInput(const QEvent *event);

@@ -1,4 +1,4 @@
-#include "form1.h"
+#include "gamewindow.h"
 
 #include "mapview.h"
 #include "pages.h"
@@ -45,7 +45,7 @@ RandomSource generator(const Clock &given, RandomSource random)
 
 } // namespace
 
-Form1::Form1(Clock clock, RandomSource random, QWidget *parent)
+GameWindow::GameWindow(Clock clock, RandomSource random, QWidget *parent)
     : QMainWindow(parent)
     , m_quiz(roundClock(clock), generator(clock, std::move(random)))
 {
@@ -60,7 +60,7 @@ Form1::Form1(Clock clock, RandomSource random, QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_map);
     m_map->setMapRect(DesignMapRect);
-    connect(m_map, &MapView::markerDoubleClicked, this, &Form1::judgeDoubleClick);
+    connect(m_map, &MapView::markerDoubleClicked, this, &GameWindow::judgeDoubleClick);
 
     buildMenus();
     setCaption(productName());
@@ -76,9 +76,9 @@ Form1::Form1(Clock clock, RandomSource random, QWidget *parent)
     qApp->installEventFilter(this);
 }
 
-Form1::~Form1() { qApp->removeEventFilter(this); }
+GameWindow::~GameWindow() { qApp->removeEventFilter(this); }
 
-void Form1::buildMenus()
+void GameWindow::buildMenus()
 {
     QMenuBar *bar = menuBar();
     m_start = bar->addAction(QStringLiteral("Start"));
@@ -102,32 +102,35 @@ void Form1::buildMenus()
     m_help = bar->addAction(QStringLiteral("Help"));
     m_help->setObjectName(QStringLiteral("Help"));
 
-    connect(m_start, &QAction::triggered, this, &Form1::start);
-    connect(m_centerMap, &QAction::triggered, this, &Form1::centerMap);
-    connect(m_fitScreen, &QAction::triggered, this, &Form1::fitScreen);
-    connect(m_credits, &QAction::triggered, this, &Form1::showCredits);
-    connect(m_help, &QAction::triggered, this, &Form1::showHelp);
+    connect(m_start, &QAction::triggered, this, &GameWindow::start);
+    connect(m_centerMap, &QAction::triggered, this, &GameWindow::centerMap);
+    connect(m_fitScreen, &QAction::triggered, this, &GameWindow::fitScreen);
+    connect(m_credits, &QAction::triggered, this, &GameWindow::showCredits);
+    connect(m_help, &QAction::triggered, this, &GameWindow::showHelp);
 }
 
-QAction *Form1::action(const QString &name) const { return menuBar()->findChild<QAction *>(name); }
+QAction *GameWindow::action(const QString &name) const
+{
+    return menuBar()->findChild<QAction *>(name);
+}
 
-QString Form1::gameCaption() const { return m_gameMenu->title(); }
+QString GameWindow::gameCaption() const { return m_gameMenu->title(); }
 
-bool Form1::isModeChecked(Mode mode) const { return m_modes.at(size_t(mode))->isChecked(); }
+bool GameWindow::isModeChecked(Mode mode) const { return m_modes.at(size_t(mode))->isChecked(); }
 
 // Start-up --------------------------------------------------------------
 
-void Form1::showEvent(QShowEvent *event)
+void GameWindow::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
     m_closing = false;
     // Without a window manager no activation may ever come, so the first
     // show starts the game as well, once the event loop runs.
     if (!m_started)
-        QTimer::singleShot(0, this, &Form1::firstActivation);
+        QTimer::singleShot(0, this, &GameWindow::firstActivation);
 }
 
-void Form1::changeEvent(QEvent *event)
+void GameWindow::changeEvent(QEvent *event)
 {
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow() && !m_started)
@@ -141,13 +144,13 @@ void Form1::changeEvent(QEvent *event)
     }
 }
 
-void Form1::firstActivation()
+void GameWindow::firstActivation()
 {
     if (m_started || m_closing)
         return;
     m_started = true;
     m_settling = true;
-    QPointer<Form1> guard(this);
+    QPointer<GameWindow> guard(this);
     fitScreen();
     if (!guard)
         return;
@@ -167,15 +170,15 @@ void Form1::firstActivation()
 // more than once. Every change of the client area's size until the player
 // first acts fits the map once more, so start-up ends on the window the
 // player sees, however late the last adjustment comes.
-void Form1::noteResize()
+void GameWindow::noteResize()
 {
     if (!m_settling || m_refitQueued || m_closing)
         return;
     m_refitQueued = true;
-    QTimer::singleShot(0, this, &Form1::refitWhileSettling);
+    QTimer::singleShot(0, this, &GameWindow::refitWhileSettling);
 }
 
-void Form1::refitWhileSettling()
+void GameWindow::refitWhileSettling()
 {
     m_refitQueued = false;
     if (!m_settling || m_closing)
@@ -187,7 +190,7 @@ void Form1::refitWhileSettling()
         fitScreen();
 }
 
-bool Form1::isPlayerInput(const QEvent *event)
+bool GameWindow::isPlayerInput(const QEvent *event)
 {
     switch (event->type()) {
     case QEvent::KeyPress:
@@ -203,7 +206,7 @@ bool Form1::isPlayerInput(const QEvent *event)
     }
 }
 
-void Form1::closeEvent(QCloseEvent *event)
+void GameWindow::closeEvent(QCloseEvent *event)
 {
     // Loops that let events run look at this flag and stop touching the
     // window; the application quits once they have unwound.
@@ -213,7 +216,7 @@ void Form1::closeEvent(QCloseEvent *event)
 
 // Caption -----------------------------------------------------------------
 
-void Form1::setCaption(const QString &text)
+void GameWindow::setCaption(const QString &text)
 {
     m_caption = text;
     QString shown = text;
@@ -221,14 +224,14 @@ void Form1::setCaption(const QString &text)
     setWindowTitle(shown);
 }
 
-void Form1::restoreTitle()
+void GameWindow::restoreTitle()
 {
     setCaption(m_quiz.hasQuestions() ? m_quiz.currentQuestion() : productName());
 }
 
 // Keys ------------------------------------------------------------------
 
-bool Form1::eventFilter(QObject *watched, QEvent *event)
+bool GameWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_surface && event->type() == QEvent::Resize)
         noteResize();
@@ -245,68 +248,31 @@ bool Form1::eventFilter(QObject *watched, QEvent *event)
     return true;
 }
 
-void Form1::typeCharacter(QChar c)
+void GameWindow::typeCharacter(QChar c)
 {
-    switch (c.unicode()) {
-    case ' ':
+    if (c == QLatin1Char(' '))
         nextQuestion();
-        break;
-    case '+':
-    case '-':
-    case '2':
-    case '4':
-    case '6':
-    case '8':
-        navigate(c);
-        break;
-    default:
-        break;
-    }
-}
-
-void Form1::navigate(QChar c)
-{
-    MapRect rect = m_map->mapRect();
-    switch (c.unicode()) {
-    case '+':
-        rect = Navigation::zoomIn(rect);
-        break;
-    case '-':
-        rect = Navigation::zoomOut(rect);
-        break;
-    case '2':
-        rect = Navigation::moveDown(rect);
-        break;
-    case '8':
-        rect = Navigation::moveUp(rect);
-        break;
-    case '4':
-        rect = Navigation::moveLeft(rect);
-        break;
-    case '6':
-        rect = Navigation::moveRight(rect);
-        break;
-    }
-    applyMapRect(rect);
+    else if (const Navigation::Rule rule = Navigation::ruleFor(c))
+        applyMapRect(rule(m_map->mapRect()));
 }
 
 // Map -------------------------------------------------------------------
 
-void Form1::loadPositions()
+void GameWindow::loadPositions()
 {
     for (int i = 1; i <= MapView::MarkerCount; ++i)
         m_map->setMarkerTag(i, positionText(i));
 }
 
-void Form1::placeLabel(int i)
+void GameWindow::placeMarker(int i)
 {
     if (i >= 1 && i <= MapView::MarkerCount)
         m_map->placeMarker(i);
 }
 
-bool Form1::placeAllLabels()
+bool GameWindow::placeAllMarkers()
 {
-    QPointer<Form1> guard(this);
+    QPointer<GameWindow> guard(this);
     m_placing = true;
     m_placeAgain = false;
     int i = 1;
@@ -327,14 +293,14 @@ bool Form1::placeAllLabels()
             i = 1;
             continue;
         }
-        placeLabel(i);
+        placeMarker(i);
         ++i;
     }
     m_placing = false;
     return true;
 }
 
-bool Form1::applyMapRect(const MapRect &rect)
+bool GameWindow::applyMapRect(const MapRect &rect)
 {
     m_map->setMapRect(rect);
     if (m_placing) {
@@ -344,13 +310,13 @@ bool Form1::applyMapRect(const MapRect &rect)
         m_placeAgain = true;
         return !m_closing;
     }
-    if (!placeAllLabels())
+    if (!placeAllMarkers())
         return false;
     restoreTitle();
     return true;
 }
 
-void Form1::showMap()
+void GameWindow::showMap()
 {
     m_surface->clear();
     for (int i = 1; i <= MapView::MarkerCount; ++i)
@@ -359,29 +325,29 @@ void Form1::showMap()
     m_surface->setBackgroundColour(Colours::white());
 }
 
-void Form1::hideMap()
+void GameWindow::hideMap()
 {
     for (int i = 1; i <= MapView::MarkerCount; ++i)
         m_map->setMarkerVisible(i, false);
     m_map->setPictureVisible(false);
 }
 
-void Form1::resetMarkers()
+void GameWindow::resetMarkers()
 {
     for (int i = 1; i <= MapView::MarkerCount; ++i) {
         m_map->setMarkerLook(i, QStringLiteral("?"), QuestionSize, Colours::red());
-        placeLabel(i);
+        placeMarker(i);
     }
 }
 
-void Form1::fitScreen()
+void GameWindow::fitScreen()
 {
     const QSize client = m_surface->size();
     applyMapRect(Navigation::fitted(
         client.width() * double(TwipsPerPixel), client.height() * double(TwipsPerPixel)));
 }
 
-void Form1::centerMap()
+void GameWindow::centerMap()
 {
     const QSize client = m_surface->size();
     applyMapRect(Navigation::centred(m_map->mapRect(), client.width() * double(TwipsPerPixel),
@@ -390,7 +356,7 @@ void Form1::centerMap()
 
 // Quiz ------------------------------------------------------------------
 
-void Form1::selectMode(Mode mode)
+void GameWindow::selectMode(Mode mode)
 {
     m_quiz.selectMode(mode);
     m_gameMenu->setTitle(Veltrana::gameCaption(mode));
@@ -398,13 +364,13 @@ void Form1::selectMode(Mode mode)
         m_modes.at(size_t(each))->setChecked(each == mode);
     for (int i = 1; i <= StateCount; ++i) {
         m_map->setMarkerLook(i, m_quiz.modeField(i), NameSize, Colours::black());
-        placeLabel(i);
+        placeMarker(i);
     }
     showMap();
     setCaption(productName());
 }
 
-void Form1::start()
+void GameWindow::start()
 {
     m_quiz.start();
     showMap();
@@ -412,13 +378,13 @@ void Form1::start()
     setCaption(m_quiz.currentQuestion());
 }
 
-void Form1::nextQuestion()
+void GameWindow::nextQuestion()
 {
     if (m_quiz.skip())
         setCaption(m_quiz.currentQuestion());
 }
 
-void Form1::judgeDoubleClick(int i)
+void GameWindow::judgeDoubleClick(int i)
 {
     const QString question = m_caption;
     switch (m_quiz.judge(i, question)) {
@@ -428,14 +394,14 @@ void Form1::judgeDoubleClick(int i)
         // The marker's own size is back where it was as soon as judging
         // returns; the growing copy is only drawn.
         m_map->pulse(i);
-        placeLabel(i);
+        placeMarker(i);
         return;
     case Verdict::Hit:
     case Verdict::RoundFinished:
         break;
     }
     m_map->setMarkerLook(i, question, NameSize, Colours::black());
-    placeLabel(i);
+    placeMarker(i);
     if (m_quiz.hasQuestions()) {
         setCaption(m_quiz.currentQuestion());
     } else {
@@ -444,7 +410,7 @@ void Form1::judgeDoubleClick(int i)
     }
 }
 
-void Form1::printPage(const QStringList &lines, const QColor &background)
+void GameWindow::printPage(const QStringList &lines, const QColor &background)
 {
     hideMap();
     m_surface->clear();
@@ -453,7 +419,7 @@ void Form1::printPage(const QStringList &lines, const QColor &background)
         m_surface->printLine(line);
 }
 
-void Form1::showStatistics()
+void GameWindow::showStatistics()
 {
     const QStringList lines = statisticsLines(m_quiz.summary());
     if (lines.isEmpty())
@@ -461,8 +427,8 @@ void Form1::showStatistics()
     printPage(lines, Colours::darkBlue());
 }
 
-void Form1::showHelp() { printPage(Pages::helpLines(), Pages::helpBackground()); }
+void GameWindow::showHelp() { printPage(Pages::helpLines(), Pages::helpBackground()); }
 
-void Form1::showCredits() { printPage(Pages::creditsLines(), Pages::creditsBackground()); }
+void GameWindow::showCredits() { printPage(Pages::creditsLines(), Pages::creditsBackground()); }
 
 } // namespace Veltrana
