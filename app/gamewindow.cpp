@@ -260,13 +260,13 @@ void GameWindow::typeCharacter(QChar c)
 
 void GameWindow::loadPositions()
 {
-    for (int i = 1; i <= MapView::MarkerCount; ++i)
-        m_map->setMarkerTag(i, positionText(i));
+    for (int i = 1; i <= StateCount; ++i)
+        m_map->setMarkerPositionText(i, positionText(i));
 }
 
 void GameWindow::placeMarker(int i)
 {
-    if (i >= 1 && i <= MapView::MarkerCount)
+    if (i >= 1 && i <= StateCount)
         m_map->placeMarker(i);
 }
 
@@ -276,7 +276,7 @@ bool GameWindow::placeAllMarkers()
     m_placing = true;
     m_placeAgain = false;
     int i = 1;
-    while (i <= MapView::MarkerCount) {
+    while (i <= StateCount) {
         // Keeps the window responsive; a command started meanwhile runs to
         // its end before this loop goes on with the next marker.
         QCoreApplication::processEvents();
@@ -319,7 +319,7 @@ bool GameWindow::applyMapRect(const MapRect &rect)
 void GameWindow::showMap()
 {
     m_surface->clear();
-    for (int i = 1; i <= MapView::MarkerCount; ++i)
+    for (int i = 1; i <= StateCount; ++i)
         m_map->setMarkerVisible(i, true);
     m_map->setPictureVisible(true);
     m_surface->setBackgroundColour(Colours::white());
@@ -327,14 +327,14 @@ void GameWindow::showMap()
 
 void GameWindow::hideMap()
 {
-    for (int i = 1; i <= MapView::MarkerCount; ++i)
+    for (int i = 1; i <= StateCount; ++i)
         m_map->setMarkerVisible(i, false);
     m_map->setPictureVisible(false);
 }
 
 void GameWindow::resetMarkers()
 {
-    for (int i = 1; i <= MapView::MarkerCount; ++i) {
+    for (int i = 1; i <= StateCount; ++i) {
         m_map->setMarkerLook(i, QStringLiteral("?"), QuestionSize, Colours::red());
         placeMarker(i);
     }

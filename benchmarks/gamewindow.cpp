@@ -21,7 +21,7 @@ bool isCompleteFrame(const MapView &map, const QRegion &painted)
 {
     if (!map.isPictureVisible() || !(QRegion(map.rect()) - painted).isEmpty())
         return false;
-    for (int i = 1; i <= MapView::MarkerCount; ++i) {
+    for (int i = 1; i <= StateCount; ++i) {
         if (!map.marker(i).visible)
             return false;
     }

@@ -52,10 +52,10 @@ int main(int argc, char *argv[])
     window.fitScreen();
     const MapRect fitted = window.mapView()->mapRect();
     int kansas = 1;
-    while (kansas < MapView::MarkerCount
+    while (kansas < StateCount
         && window.mapView()->marker(kansas).caption.trimmed() != QStringLiteral("Kansas"))
         ++kansas;
-    const Anchor anchor = parseAnchor(window.mapView()->marker(kansas).tag);
+    const Anchor anchor = parseAnchor(window.mapView()->marker(kansas).positionText);
     const float width = fitted.width * 12;
     const float height = fitted.height * 12;
     window.mapView()->setMapRect({float(fitted.width / 2 - width * anchor.x / 100),

@@ -112,7 +112,7 @@ QStringList splitFields(const QString &record) { return record.split(QLatin1Char
 
 void StateTable::load()
 {
-    for (int i = 1; i <= UpperBound; ++i)
+    for (int i = 1; i <= StateCount; ++i)
         m_records[size_t(i)] = stateRecord(i);
 }
 

@@ -27,8 +27,6 @@ QStringList splitFields(const QString &record);
 // The fifty records in slots 1 to 50; slot 0 stays empty.
 class StateTable {
 public:
-    static constexpr int UpperBound = StateCount;
-
     // Writes the fifty records, overwriting whatever is there.
     void load();
     const QString &record(int i) const { return m_records.at(size_t(i)); }
@@ -36,7 +34,7 @@ public:
     QString field(int i, int k) const;
 
 private:
-    std::array<QString, UpperBound + 1> m_records;
+    std::array<QString, StateCount + 1> m_records;
 };
 
 } // namespace Veltrana

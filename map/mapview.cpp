@@ -156,7 +156,10 @@ void MapView::setMarkerVisible(int i, bool visible)
     update(box.toAlignedRect().adjusted(-2, -2, 2, 2));
 }
 
-void MapView::setMarkerTag(int i, const QString &tag) { markerRef(i).tag = tag; }
+void MapView::setMarkerPositionText(int i, const QString &text)
+{
+    markerRef(i).positionText = text;
+}
 
 void MapView::setMarkerLeft(int i, float left)
 {
@@ -174,7 +177,7 @@ void MapView::setMarkerTop(int i, float top)
 
 void MapView::placeMarker(int i)
 {
-    const Anchor anchor = parseAnchor(marker(i).tag);
+    const Anchor anchor = parseAnchor(marker(i).positionText);
     setMarkerLeft(i, markerLeft(m_rect, anchor));
     setMarkerTop(i, markerTop(m_rect, anchor, markerHeight(i)));
 }
@@ -219,7 +222,7 @@ bool MapView::isOnQuestionLayer(int i) const { return isQuestionMark(marker(i));
 int MapView::markerAt(const QPointF &pos) const
 {
     for (const bool questions : {true, false}) {
-        for (int i = MarkerCount; i >= 1; --i) {
+        for (int i = StateCount; i >= 1; --i) {
             const Marker &m = marker(i);
             if (m.visible && isQuestionMark(m) == questions && markerBox(i).contains(pos))
                 return i;
@@ -265,7 +268,7 @@ void MapView::paintEvent(QPaintEvent *event)
 
 void MapView::paintLayer(QPainter &painter, const QRectF &exposed, bool questions) const
 {
-    for (int i = 1; i <= MarkerCount; ++i) {
+    for (int i = 1; i <= StateCount; ++i) {
         const Marker &m = marker(i);
         if (!m.visible || isQuestionMark(m) != questions)
             continue;

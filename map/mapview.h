@@ -2,6 +2,7 @@
 
 #include "mappicture.h"
 #include "placement.h"
+#include "statedata.h"
 
 #include <QColor>
 #include <QFont>
@@ -21,7 +22,7 @@ struct Marker {
     bool visible = false;
     float left = 0; // twips
     float top = 0;
-    QString tag; // position text, "x y"
+    QString positionText; // its anchor, "x y"
     QSize box; // pixels, follows caption and font size
 };
 
@@ -32,8 +33,6 @@ class MapView : public QWidget {
     Q_OBJECT
 
 public:
-    static constexpr int MarkerCount = 50;
-
     explicit MapView(QWidget *parent = nullptr);
 
     MapRect mapRect() const { return m_rect; }
@@ -50,7 +49,7 @@ public:
     // the marker ends with the old look.
     void setMarkerLook(int i, const QString &caption, double points, const QColor &colour);
     void setMarkerVisible(int i, bool visible);
-    void setMarkerTag(int i, const QString &tag);
+    void setMarkerPositionText(int i, const QString &text);
     void setMarkerLeft(int i, float left);
     void setMarkerTop(int i, float top);
     // The marker's box size in twips.
@@ -100,7 +99,7 @@ private:
     MapPicture m_picture;
     MapRect m_rect;
     bool m_pictureVisible = true;
-    std::array<Marker, MarkerCount + 1> m_markers;
+    std::array<Marker, StateCount + 1> m_markers; // one per state record, slot 0 unused
     QTimer m_pulse;
     int m_pulseIndex = 0;
     int m_pulseStep = 0;

@@ -73,7 +73,7 @@ double coloured(GameWindow &window)
 bool everyMarkerOnTheMap(const MapView *map)
 {
     const MapRect rect = map->mapRect();
-    for (int i = 1; i <= MapView::MarkerCount; ++i) {
+    for (int i = 1; i <= StateCount; ++i) {
         const Marker &m = map->marker(i);
         const Anchor a = parseAnchor(positionText(i));
         if (m.left != markerLeft(rect, a) || m.top != markerTop(rect, a, map->markerHeight(i)))

@@ -111,7 +111,7 @@ void PointerNavigationTest::init()
     m_steps = std::make_unique<QSignalSpy>(input, &MapPointerInput::dragStepRequested);
     m_finished = std::make_unique<QSignalSpy>(input, &MapPointerInput::dragFinished);
     m_doubleClicks = std::make_unique<QSignalSpy>(view, &MapView::markerDoubleClicked);
-    m_view->setMarkerTag(7, QStringLiteral("40 40"));
+    m_view->setMarkerPositionText(7, QStringLiteral("40 40"));
     m_view->setMarkerVisible(7, true);
     m_view->placeMarker(7);
     m_window->show();

@@ -393,7 +393,7 @@ void RandomPlay::closeWindow()
 QVector<Marker> RandomPlay::markers() const
 {
     QVector<Marker> all;
-    for (int i = 1; m_window && i <= MapView::MarkerCount; ++i)
+    for (int i = 1; m_window && i <= StateCount; ++i)
         all.append(m_window->mapView()->marker(i));
     return all;
 }
@@ -916,7 +916,7 @@ void RandomPlay::check(bool settled)
     const bool shown = map->isPictureVisible();
     if (shown != w.surface()->printedLines().isEmpty())
         return fail(QStringLiteral("the map and a text page show together, or neither shows"));
-    for (int i = 1; i <= MapView::MarkerCount; ++i) {
+    for (int i = 1; i <= StateCount; ++i) {
         const Marker &m = map->marker(i);
         if (!std::isfinite(m.left) || !std::isfinite(m.top))
             return fail(
@@ -928,10 +928,10 @@ void RandomPlay::check(bool settled)
     }
     // Once every command has run to its end the markers sit on the map.
     if (settled && m_startupDone && !w.isClosing()) {
-        for (int i = 1; i <= MapView::MarkerCount; ++i) {
+        for (int i = 1; i <= StateCount; ++i) {
             const Marker &m = map->marker(i);
             const Anchor a = parseAnchor(positionText(i));
-            if (m.tag != positionText(i) || m.left != markerLeft(rect, a)
+            if (m.positionText != positionText(i) || m.left != markerLeft(rect, a)
                 || m.top != markerTop(rect, a, map->markerHeight(i)))
                 return fail(QStringLiteral("marker %1 does not follow the map").arg(i));
         }

@@ -77,9 +77,9 @@ struct Game {
     bool everyMarkerPlaced() const
     {
         const MapRect rect = map()->mapRect();
-        for (int i = 1; i <= MapView::MarkerCount; ++i) {
+        for (int i = 1; i <= StateCount; ++i) {
             const Marker &m = map()->marker(i);
-            const Anchor a = parseAnchor(m.tag);
+            const Anchor a = parseAnchor(m.positionText);
             if (m.left != markerLeft(rect, a)
                 || m.top != markerTop(rect, a, map()->markerHeight(i)))
                 return false;
@@ -89,7 +89,7 @@ struct Game {
 
     bool markersLook(const QString &caption, double size, const QColor &colour) const
     {
-        for (int i = 1; i <= MapView::MarkerCount; ++i) {
+        for (int i = 1; i <= StateCount; ++i) {
             const Marker &m = map()->marker(i);
             if (!m.visible || (!caption.isNull() && m.caption != caption) || m.fontSize != size
                 || m.colour != colour)
