@@ -1,7 +1,9 @@
 // Starts the game window the way the game's main() does and ends the process
 // as soon as the first frame showing the map with all fifty markers has
 // reached the display. Prints the moments it passed, for the start-up
-// benchmark that launches it.
+// benchmark that launches it. Built a second time without the map's outlines
+// (their resource taken out before anything starts), as the picture-only
+// game the start-up is compared with.
 
 #include "benchtools.h"
 #include "gamewindow.h"
@@ -22,6 +24,9 @@ using Bench::nowNs;
 int main(int argc, char *argv[])
 {
     const std::int64_t mainStart = nowNs();
+#ifdef VELTRANA_PICTURE_ONLY
+    Q_CLEANUP_RESOURCE(mapvectors);
+#endif
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Veltrana"));
     const std::int64_t appReady = nowNs();
@@ -50,13 +55,16 @@ int main(int argc, char *argv[])
             const std::int64_t shown = nowNs();
             const Bench::Memory mem = Bench::memory();
             const MapRect map = window.mapView()->mapRect();
-            std::printf("main=%lld app=%lld window=%lld show=%lld firstpaint=%lld started=%lld "
-                        "frame=%lld framepaintms=%.3f peakkb=%ld size=%dx%d map=%.0fx%.0f\n",
+            std::printf(
+                "main=%lld app=%lld window=%lld show=%lld firstpaint=%lld started=%lld "
+                "frame=%lld framepaintms=%.3f peakkb=%ld size=%dx%d map=%.0fx%.0f ratio=%.2f "
+                "source=%s\n",
                 (long long)mainStart, (long long)appReady, (long long)windowBuilt,
                 (long long)showReturned, (long long)firstPaint, (long long)started,
                 (long long)shown, framePaintMs, mem.peakKb, window.width(), window.height(),
                 double(map.width) / double(TwipsPerPixel),
-                double(map.height) / double(TwipsPerPixel));
+                double(map.height) / double(TwipsPerPixel), window.devicePixelRatio(),
+                Bench::sourceName(window.mapView()->picture().lastSource()));
             std::fflush(stdout);
             _exit(0);
         });

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "mappicture.h"
+
 namespace Veltrana {
 class GameWindow;
 class MapView;
@@ -20,5 +22,21 @@ bool isCompleteFrame(const MapView &map, const QRegion &painted);
 // Shows the window as the game does and returns once start-up has finished
 // and its first complete frame has reached the display.
 void startGame(GameWindow &window);
+
+// What the map was last drawn from, in a word.
+inline const char *sourceName(MapPicture::Source source)
+{
+    switch (source) {
+    case MapPicture::Source::Picture:
+        return "picture";
+    case MapPicture::Source::Vectors:
+        return "outlines";
+    case MapPicture::Source::Ground:
+        return "ground";
+    case MapPicture::Source::None:
+        break;
+    }
+    return "-";
+}
 
 } // namespace Veltrana::Bench

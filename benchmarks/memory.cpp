@@ -9,6 +9,7 @@
 #include "gamewindow.h"
 
 #include "../app/gamewindow.h"
+#include "mappicture.h"
 #include "mapview.h"
 
 #include <QApplication>
@@ -28,11 +29,14 @@ int main(int argc, char *argv[])
 
     const auto report = [&window](const char *when) {
         const Memory mem = memory();
-        std::printf("  %-22s peak %6.1f MB   now %6.1f MB   map width %7.0f px\n", when,
+        std::printf(
+            "  %-22s peak %6.1f MB   now %6.1f MB   map width %7.0f px, drawn from the %s\n", when,
             mem.peakKb / 1024.0, mem.currentKb / 1024.0,
-            double(window.mapView()->mapRect().width) / double(TwipsPerPixel));
+            double(window.mapView()->mapRect().width) / double(TwipsPerPixel),
+            sourceName(window.mapView()->picture().lastSource()));
     };
-    std::printf("Resident memory, window %dx%d\n", window.width(), window.height());
+    std::printf("Resident memory, window %dx%d, device pixel ratio %.2f\n", window.width(),
+        window.height(), window.devicePixelRatio());
     report("after start-up");
     constexpr int Presses = 500;
     constexpr double RepeatMs = 40;
@@ -48,14 +52,21 @@ int main(int argc, char *argv[])
         if (i % 100 == 0)
             report(qPrintable(QStringLiteral("after %1 \"+\"").arg(i)));
     }
+    // The slow presses in order, the first few by number.
+    constexpr int Listed = 12;
     QStringList slow;
+    int slowCount = 0;
     for (size_t i = 0; i < steps.size(); ++i) {
-        if (steps[i] > 16.0)
+        if (steps[i] <= 16.0)
+            continue;
+        if (++slowCount <= Listed)
             slow.append(QStringLiteral("#%1 %2 ms").arg(i + 1).arg(steps[i], 0, 'f', 1));
     }
+    if (slowCount > Listed)
+        slow.append(QStringLiteral("and %1 more").arg(slowCount - Listed));
     std::printf("  the %d presses: median %.2f ms, p90 %.2f ms, slowest %.2f ms\n", Presses,
         median(steps), percentile(steps, 0.9), *std::max_element(steps.begin(), steps.end()));
-    std::printf("  over 16 ms: %lld%s%s\n", static_cast<long long>(slow.size()),
-        slow.isEmpty() ? "" : ": ", qPrintable(slow.join(QStringLiteral(", "))));
+    std::printf("  over 16 ms: %d%s%s\n", slowCount, slow.isEmpty() ? "" : ": ",
+        qPrintable(slow.join(QStringLiteral(", "))));
     return 0;
 }

@@ -3,12 +3,15 @@
 // That covers the rectangle change, the re-placement of the fifty markers
 // with its event servicing and every repaint it causes. Measured with the
 // map at 1, 4, 16 and 64 times its fitted width, taking turns between the
-// sizes so that the machine's noise falls on all of them alike.
+// sizes so that the machine's noise falls on all of them alike. Also says
+// what each size is drawn from: the picture, or its outlines where the
+// picture would be enlarged on the screen's device pixels.
 
 #include "benchtools.h"
 #include "gamewindow.h"
 
 #include "../app/gamewindow.h"
+#include "mappicture.h"
 #include "mapview.h"
 
 #include <QApplication>
@@ -86,12 +89,14 @@ int main(int argc, char *argv[])
     struct Figures {
         std::vector<double> plus, six;
         std::vector<double> paints, paintMs, share;
+        MapPicture::Source source = MapPicture::Source::None;
     };
     std::vector<Figures> figures(factors.size());
     constexpr int WarmUps = 2;
     for (int round = 0; round < WarmUps + rounds; ++round) {
         for (size_t k = 0; k < factors.size(); ++k) {
             restore(window, rects[k]);
+            figures[k].source = window.mapView()->picture().lastSource();
             const Step plus = typeKey(window, frames, QLatin1Char('+'));
             restore(window, rects[k]);
             const Step six = typeKey(window, frames, QLatin1Char('6'));
@@ -105,15 +110,21 @@ int main(int argc, char *argv[])
         }
     }
 
-    std::printf("Navigation step, window %dx%d (map view %dx%d), %d rounds (after %d warm-ups)\n",
+    const qreal ratio = window.devicePixelRatio();
+    std::printf(
+        "Navigation step, window %dx%d (map view %dx%d), device pixel ratio %.2f, %d rounds "
+        "(after %d warm-ups)\n",
         window.width(), window.height(), window.mapView()->width(), window.mapView()->height(),
-        rounds, WarmUps);
-    std::printf("  %-6s %12s %10s %10s %10s %10s %8s %9s %11s\n", "zoom", "map width", "'+' med",
-        "'+' p90", "'6' med", "'6' p90", "paints", "painted", "paint time");
+        ratio, rounds, WarmUps);
+    std::printf("  %-6s %12s %14s %-9s %10s %10s %10s %10s %8s %9s %11s\n", "zoom", "map width",
+        "device pixels", "drawn from", "'+' med", "'+' p90", "'6' med", "'6' p90", "paints",
+        "painted", "paint time");
     for (size_t k = 0; k < factors.size(); ++k) {
         const Figures &f = figures[k];
-        std::printf("  %4dx  %9.0f px %7.2f ms %7.2f ms %7.2f ms %7.2f ms %8.0f %8.0f%% %8.2f ms\n",
-            factors[k], double(rects[k].width) / double(TwipsPerPixel), median(f.plus),
+        const double width = double(rects[k].width) / double(TwipsPerPixel);
+        std::printf("  %4dx  %9.0f px %11.0f px %-9s %7.2f ms %7.2f ms %7.2f ms %7.2f ms %8.0f "
+                    "%8.0f%% %8.2f ms\n",
+            factors[k], width, width * ratio, sourceName(f.source), median(f.plus),
             percentile(f.plus, 0.9), median(f.six), percentile(f.six, 0.9), median(f.paints),
             100.0 * median(f.share), median(f.paintMs));
     }

@@ -1,5 +1,6 @@
-// Start-up benchmark: launches the game's first-frame program and the empty
-// window yardstick by turns, each many times, timing every run from outside,
+// Start-up benchmark: launches the game's first-frame program, the same
+// game without the map's outlines (picture only), and the empty window
+// yardstick by turns, each many times, timing every run from outside,
 // from just before the process is spawned to the moment its first complete
 // frame reached the display (which the child reports on the same monotonic
 // clock) and to its exit. Prints medians and the in-process breakdown.
@@ -108,13 +109,19 @@ std::vector<double> collect(const Series &s, const std::function<double(const Ru
 
 // The game decodes the picture's copy on a thread of its own while the
 // window is built; here the same decoding is timed alone.
-void printDecoding(const QString &fittedMap)
+void printDecoding(const QString &fittedMap, double ratio)
 {
     const QStringList sides = fittedMap.split(QLatin1Char('x'));
     Veltrana::MapPicture picture;
     if (sides.size() != 2 || !picture.load())
         return;
-    const int scale = picture.scaleFor(QSizeF(sides[0].toDouble(), sides[1].toDouble()));
+    const QSizeF device = QSizeF(sides[0].toDouble(), sides[1].toDouble()) * std::max(1.0, ratio);
+    if (picture.sourceFor(device) != Veltrana::MapPicture::Source::Picture) {
+        std::printf("the fitted %s map is drawn from the outlines: no picture decoding\n",
+            qPrintable(fittedMap));
+        return;
+    }
+    const int scale = picture.scaleFor(device);
     const QRect whole(QPoint(0, 0), picture.scaledSize(scale));
     std::vector<double> times;
     for (int i = 0; i < 21; ++i) {
@@ -140,6 +147,8 @@ int main(int argc, char *argv[])
 
     std::vector<Series> series {
         {QStringLiteral("game window"), dir + QStringLiteral("/veltrana_firstframe"), {}},
+        {QStringLiteral("game window, picture only (no outlines built in)"),
+            dir + QStringLiteral("/veltrana_firstframe_pictureonly"), {}},
         {QStringLiteral("empty main window"), dir + QStringLiteral("/veltrana_emptywindow"), {}}};
     for (int i = 0; i < WarmUps + runs; ++i) {
         // Taking turns spreads the machine's noise evenly over both.
@@ -155,11 +164,17 @@ int main(int argc, char *argv[])
     }
 
     const Run &sample = series.front().runs.front();
-    std::printf("Start-up, %d runs each (after %d warm-ups), window %s, platform %s\n", runs,
-        WarmUps, qPrintable(sample.values.value(QStringLiteral("size"))),
+    std::printf("Start-up, %d runs each (after %d warm-ups), window %s, device pixel ratio %s, "
+                "platform %s\n",
+        runs, WarmUps, qPrintable(sample.values.value(QStringLiteral("size"))),
+        qPrintable(sample.values.value(QStringLiteral("ratio"))),
         qgetenv("QT_QPA_PLATFORM").isEmpty() ? "xcb" : qgetenv("QT_QPA_PLATFORM").constData());
     for (const Series &s : series) {
-        std::printf("%s\n", qPrintable(s.name));
+        const QString source = s.runs.front().values.value(QStringLiteral("source"));
+        std::printf("%s%s\n", qPrintable(s.name),
+            source.isEmpty()
+                ? ""
+                : qPrintable(QStringLiteral(": first frame drawn from the ") + source));
         printFigure("process start -> first complete frame shown",
             collect(s, [](const Run &r) { return at(r, "frame"); }));
         printFigure("process start -> process ended",
@@ -189,8 +204,11 @@ int main(int argc, char *argv[])
             "  %-44s median %7.1f MB\n", "peak resident memory at the first frame", median(peak));
     }
     const auto frame = [](const Run &r) { return at(r, "frame"); };
-    std::printf("game / empty window, first complete frame: %.2f\n",
+    std::printf("game / picture-only game, first complete frame: %.3f\n",
         median(collect(series[0], frame)) / median(collect(series[1], frame)));
-    printDecoding(sample.values.value(QStringLiteral("map")));
+    std::printf("game / empty window, first complete frame: %.2f\n",
+        median(collect(series[0], frame)) / median(collect(series[2], frame)));
+    printDecoding(sample.values.value(QStringLiteral("map")),
+        sample.values.value(QStringLiteral("ratio")).toDouble());
     return 0;
 }
