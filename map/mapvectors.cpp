@@ -467,8 +467,14 @@ void MapVectors::drawPart(QPainter &painter, const QRectF &target, const QRectF 
             const QRectF clip = m.toPicture(visible.adjusted(-margin, -margin, margin, margin));
             for (const Path &p : layer.paths)
                 addFill(path, p, clip, m, scratch);
-            if (!path.isEmpty())
+            if (!path.isEmpty()) {
+                // Every edge of a fill lies under a border or a ring; once
+                // those are a few pixels wide, smoothing the edge would show
+                // nowhere and cost a fifth of the time.
+                painter.setRenderHint(QPainter::Antialiasing, scale < 1);
                 painter.fillPath(path, layer.colour);
+                painter.setRenderHint(QPainter::Antialiasing, true);
+            }
             continue;
         }
         const double width =
