@@ -5,12 +5,12 @@
 #include "gamewindow.h"
 #include "mapview.h"
 #include "statedata.h"
+#include "testsupport.h"
 #include "textsurface.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
@@ -21,41 +21,15 @@
 #include <memory>
 
 using namespace Veltrana;
+using TestSupport::runAfter;
+using TestSupport::typeKey;
 
 namespace {
 
-// Runs command after the given number of passes of the event loop. A
-// re-placement makes one pass before each marker, so hops = k lands the
-// command just before marker k + 1 is placed.
-void runAfter(QObject *context, int hops, std::function<void()> command)
-{
-    QMetaObject::invokeMethod(
-        context,
-        [context, hops, command = std::move(command)]() mutable {
-            if (hops > 0)
-                runAfter(context, hops - 1, std::move(command));
-            else
-                command();
-        },
-        Qt::QueuedConnection);
-}
-
-void typeKey(QWidget *target, const QString &text)
-{
-    QKeyEvent press(QEvent::KeyPress, text.at(0).unicode(), Qt::NoModifier, text);
-    QCoreApplication::sendEvent(target, &press);
-}
-
 qint64 statusMiB(const char *field)
 {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(field))
-            return line.mid(int(qstrlen(field))).trimmed().split(' ').value(0).toLongLong() / 1024;
-    }
-    return -1;
+    const qint64 kib = TestSupport::statusKiB(field);
+    return kib < 0 ? kib : kib / 1024;
 }
 
 // The share of the window's client area that is not the white ground.
@@ -68,18 +42,6 @@ double coloured(GameWindow &window)
             count += image.pixelColor(x, y) != QColor(Qt::white);
     }
     return double(count) / (double(image.width()) * image.height());
-}
-
-bool everyMarkerOnTheMap(const MapView *map)
-{
-    const MapRect rect = map->mapRect();
-    for (int i = 1; i <= StateCount; ++i) {
-        const Marker &m = map->marker(i);
-        const Anchor a = parseAnchor(positionText(i));
-        if (m.left != markerLeft(rect, a) || m.top != markerTop(rect, a, map->markerHeight(i)))
-            return false;
-    }
-    return true;
 }
 
 // A shown window whose start-up has finished.
@@ -213,7 +175,7 @@ void HardCasesTest::tenThousandZoomsInAndOutKeepMemoryFlat()
         typeKey(map, QStringLiteral("+"));
     QCOMPARE(map->mapRect().width, 12000.0f + 5000000.0f);
     QCOMPARE(map->mapRect().height, 7500.0f + 5000000.0f);
-    QVERIFY(everyMarkerOnTheMap(map));
+    QVERIFY(TestSupport::everyMarkerOnItsAnchor(*map));
     // The visible corner of a map some 330,000 pixels wide.
     QVERIFY(!window.grab().isNull());
     const qint64 peakZoomedIn = statusMiB("VmHWM:");
@@ -225,7 +187,7 @@ void HardCasesTest::tenThousandZoomsInAndOutKeepMemoryFlat()
     QCOMPARE(map->mapRect().height, 9000.0f);
     QCOMPARE(map->mapRect().left, 0.0f);
     QCOMPARE(map->mapRect().top, 0.0f);
-    QVERIFY(everyMarkerOnTheMap(map));
+    QVERIFY(TestSupport::everyMarkerOnItsAnchor(*map));
     QCOMPARE(window.caption(), GameWindow::productName());
     QVERIFY(!window.grab().isNull());
 
@@ -276,14 +238,14 @@ void HardCasesTest::markersFollowTheMapFarOutOfSightAndBack()
     const MapRect far = map->mapRect();
     QCOMPARE(far.left, home.left + 10000 * dLeft);
     QCOMPARE(far.top, home.top + 10000 * dTop);
-    QVERIFY(everyMarkerOnTheMap(map));
+    QVERIFY(TestSupport::everyMarkerOnItsAnchor(*map));
     // Nothing of the map or its markers is left in the window.
     QCOMPARE(coloured(window), 0.0);
 
     for (int i = 0; i < 10000; ++i)
         typeKey(map, back);
     QVERIFY(map->mapRect() == home);
-    QVERIFY(everyMarkerOnTheMap(map));
+    QVERIFY(TestSupport::everyMarkerOnItsAnchor(*map));
     QCOMPARE(window.caption(), question);
     QVERIFY(coloured(window) > 0.2);
 

@@ -14,12 +14,12 @@
 #include "gamewindow.h"
 #include "mapview.h"
 #include "statedata.h"
+#include "testsupport.h"
 #include "textsurface.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
@@ -152,18 +152,6 @@ QString gameCaptionOf(Mode mode)
         break;
     }
     return QStringLiteral("Game : States");
-}
-
-qint64 statusKiB(const char *field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(field))
-            return line.mid(int(qstrlen(field))).trimmed().split(' ').value(0).toLongLong();
-    }
-    return -1;
 }
 
 // What a synchronous event may change, taken before it and compared after.
@@ -928,13 +916,8 @@ void RandomPlay::check(bool settled)
     }
     // Once every command has run to its end the markers sit on the map.
     if (settled && m_startupDone && !w.isClosing()) {
-        for (int i = 1; i <= StateCount; ++i) {
-            const Marker &m = map->marker(i);
-            const Anchor a = parseAnchor(positionText(i));
-            if (m.positionText != positionText(i) || m.left != markerLeft(rect, a)
-                || m.top != markerTop(rect, a, map->markerHeight(i)))
-                return fail(QStringLiteral("marker %1 does not follow the map").arg(i));
-        }
+        if (const int i = TestSupport::firstMarkerOffItsAnchor(*map))
+            return fail(QStringLiteral("marker %1 does not follow the map").arg(i));
     }
 }
 
@@ -973,7 +956,7 @@ void RandomPlayTest::randomPlayKeepsEveryRule()
           "%d hits, %d misses, %d rounds finished, %d windows opened, %.1f s, peak %lld MiB",
         g_seed, g_events, game.nestedCommands, game.deepestNesting, game.hits, game.misses,
         game.roundsFinished, game.windowsOpened, clock.elapsed() / 1000.0,
-        statusKiB("VmHWM:") / 1024);
+        TestSupport::statusKiB("VmHWM:") / 1024);
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
     // A game that never gets going tests little.
     QVERIFY(g_events < 5000 || game.roundsFinished > 0);

@@ -2,6 +2,7 @@
 #include "mapview.h"
 #include "pages.h"
 #include "statistics.h"
+#include "testsupport.h"
 #include "textsurface.h"
 
 #include <QAction>
@@ -66,26 +67,14 @@ struct Game {
         QTest::mouseDClick(map(), Qt::LeftButton, {}, map()->markerBox(i).center().toPoint());
     }
 
+    // Typed while the map has the focus; keys reach the game from any child.
     void type(const QString &text, Qt::Key key = Qt::Key_unknown,
         Qt::KeyboardModifiers modifiers = Qt::NoModifier) const
     {
-        // Sent to a child, as when the map or the menu bar has the focus.
-        QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
-        QCoreApplication::sendEvent(map(), &press);
+        TestSupport::typeKey(map(), text, key, modifiers);
     }
 
-    bool everyMarkerPlaced() const
-    {
-        const MapRect rect = map()->mapRect();
-        for (int i = 1; i <= StateCount; ++i) {
-            const Marker &m = map()->marker(i);
-            const Anchor a = parseAnchor(m.positionText);
-            if (m.left != markerLeft(rect, a)
-                || m.top != markerTop(rect, a, map()->markerHeight(i)))
-                return false;
-        }
-        return true;
-    }
+    bool everyMarkerPlaced() const { return TestSupport::everyMarkerOnItsAnchor(*map()); }
 
     bool markersLook(const QString &caption, double size, const QColor &colour) const
     {
