@@ -391,12 +391,12 @@ int MapVectors::pointCount() const
 
 QPen MapVectors::pen(const Layer &layer, double width, qreal ratio)
 {
-    // In a line a few pixels wide, round joins and ends look no different
-    // from cut ones, and take the rasterizer twice as long.
-    const bool round = width * ratio >= RoundFrom;
-    return QPen(layer.colour, width, Qt::SolidLine,
-        round && layer.roundCaps ? Qt::RoundCap : Qt::FlatCap,
-        round ? Qt::RoundJoin : Qt::BevelJoin);
+    // In a line a few pixels wide, round joins look no different from cut
+    // ones and take the rasterizer twice as long. Round ends cost little
+    // (only where borders meet) and close the corners there.
+    const bool roundJoins = width * ratio >= RoundFrom;
+    return QPen(layer.colour, width, Qt::SolidLine, layer.roundCaps ? Qt::RoundCap : Qt::FlatCap,
+        roundJoins ? Qt::RoundJoin : Qt::BevelJoin);
 }
 
 double MapVectors::borderWidth(double width, double scale)

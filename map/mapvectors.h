@@ -50,7 +50,7 @@ public:
     // Large areas are drawn in tiles of this many device pixels a side, or
     // as many picture pixels once the map is enlarged past the picture.
     static constexpr int TileSize = 160;
-    // Lines at least this many device pixels wide get round joins and ends.
+    // Lines at least this many device pixels wide get round joins.
     static constexpr double RoundFrom = 6.0;
 
     // Reads and checks the data; false (with errorString()) when it is
