@@ -1,13 +1,17 @@
-// Saves what a player sees, to judge the picture's quality by eye: the map
+// Saves what a player sees, to judge the map's quality by eye: the map
 // fitted to the screen, after 20 presses of "+", 12 times the fitted size
-// with the Kansas marker's anchor in the middle, and fitted to an 800 x 600
-// window.
+// with the Kansas marker's anchor in the middle, 1, 8 and 64 times the fitted
+// size centred on New England (the Massachusetts marker's anchor), and
+// fitted to an 800 x 600 window. The pictures have the screen's device
+// pixels; their names end in the device pixel ratio. Says for each what the
+// map was drawn from.
 // Usage: veltrana_screenshots <folder>
 
 #include "benchtools.h"
 #include "gamewindow.h"
 
 #include "../app/gamewindow.h"
+#include "mappicture.h"
 #include "mapview.h"
 
 #include <QApplication>
@@ -20,13 +24,39 @@ using namespace Veltrana;
 
 namespace {
 
-bool save(GameWindow &window, const QString &path)
+bool save(GameWindow &window, const QDir &folder, const QString &name)
 {
     Bench::settle();
-    const bool saved = window.grab().save(path);
-    std::printf("%s %s (%dx%d)\n", saved ? "saved" : "could not save", qPrintable(path),
-        window.width(), window.height());
+    const QString path =
+        folder.filePath(QStringLiteral("%1-dpr%2.png").arg(name).arg(window.devicePixelRatio()));
+    const QPixmap shot = window.grab();
+    const bool saved = shot.save(path);
+    std::printf("%s %s (window %dx%d, %dx%d device pixels, map %.0f px wide, drawn from the %s)\n",
+        saved ? "saved" : "could not save", qPrintable(path), window.width(), window.height(),
+        shot.width(), shot.height(),
+        double(window.mapView()->mapRect().width) / double(TwipsPerPixel),
+        Bench::sourceName(window.mapView()->picture().lastSource()));
     return saved;
+}
+
+Anchor anchorOf(const GameWindow &window, const QString &state)
+{
+    for (int i = 1; i <= StateCount; ++i) {
+        const Marker &m = window.mapView()->marker(i);
+        if (m.caption.trimmed() == state)
+            return parseAnchor(m.positionText);
+    }
+    return {};
+}
+
+// The map at factor times the fitted size, with the anchor in the middle.
+void zoomOn(GameWindow &window, const MapRect &fitted, const Anchor &anchor, float factor)
+{
+    const float width = fitted.width * factor;
+    const float height = fitted.height * factor;
+    window.mapView()->setMapRect({float(fitted.width / 2 - width * anchor.x / 100),
+        float(fitted.height / 2 - height * anchor.y / 100), width, height});
+    window.placeAllMarkers();
 }
 
 } // namespace
@@ -41,32 +71,29 @@ int main(int argc, char *argv[])
 
     GameWindow window;
     Bench::startGame(window);
-    bool ok = save(window, folder.filePath(QStringLiteral("fitted.png")));
+    bool ok = save(window, folder, QStringLiteral("fitted"));
 
     for (int i = 0; i < 20; ++i) {
         QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QStringLiteral("+"));
         QApplication::sendEvent(&window, &press);
     }
-    ok = save(window, folder.filePath(QStringLiteral("plus20.png"))) && ok;
+    ok = save(window, folder, QStringLiteral("plus20")) && ok;
 
     window.fitScreen();
     const MapRect fitted = window.mapView()->mapRect();
-    int kansas = 1;
-    while (kansas < StateCount
-        && window.mapView()->marker(kansas).caption.trimmed() != QStringLiteral("Kansas"))
-        ++kansas;
-    const Anchor anchor = parseAnchor(window.mapView()->marker(kansas).positionText);
-    const float width = fitted.width * 12;
-    const float height = fitted.height * 12;
-    window.mapView()->setMapRect({float(fitted.width / 2 - width * anchor.x / 100),
-        float(fitted.height / 2 - height * anchor.y / 100), width, height});
-    window.placeAllMarkers();
-    ok = save(window, folder.filePath(QStringLiteral("zoom12.png"))) && ok;
+    zoomOn(window, fitted, anchorOf(window, QStringLiteral("Kansas")), 12);
+    ok = save(window, folder, QStringLiteral("zoom12")) && ok;
+
+    const Anchor newEngland = anchorOf(window, QStringLiteral("Massachusetts"));
+    for (const int factor : {1, 8, 64}) {
+        zoomOn(window, fitted, newEngland, float(factor));
+        ok = save(window, folder, QStringLiteral("newengland-%1x").arg(factor)) && ok;
+    }
 
     window.showNormal();
     window.setGeometry(0, 0, 800, 600);
     Bench::settle();
     window.fitScreen();
-    ok = save(window, folder.filePath(QStringLiteral("fitted-800x600.png"))) && ok;
+    ok = save(window, folder, QStringLiteral("fitted-800x600")) && ok;
     return ok ? 0 : 1;
 }
