@@ -393,10 +393,12 @@ QPen MapVectors::pen(const Layer &layer, double width, qreal ratio)
 {
     // In a line a few pixels wide, round joins look no different from cut
     // ones and take the rasterizer twice as long. Round ends cost little
-    // (only where borders meet) and close the corners there.
-    const bool roundJoins = width * ratio >= RoundFrom;
-    return QPen(layer.colour, width, Qt::SolidLine, layer.roundCaps ? Qt::RoundCap : Qt::FlatCap,
-        roundJoins ? Qt::RoundJoin : Qt::BevelJoin);
+    // (only where borders meet) and close the corners there; on lines
+    // thinner than a pixel they would only blot the meeting points.
+    const double pixels = width * ratio;
+    const bool roundCaps = layer.roundCaps && pixels >= 1;
+    return QPen(layer.colour, width, Qt::SolidLine, roundCaps ? Qt::RoundCap : Qt::FlatCap,
+        pixels >= RoundFrom ? Qt::RoundJoin : Qt::BevelJoin);
 }
 
 double MapVectors::borderWidth(double width, double scale)
