@@ -225,18 +225,22 @@ void MapPicture::warnOnce(Warning warning, const QString &text)
     qWarning().noquote() << text;
 }
 
+QString MapPicture::fallback() const
+{
+    return hasVectors() ? QStringLiteral("the map is drawn from its outlines")
+                        : QStringLiteral("the map shows white ground");
+}
+
 void MapPicture::noteProblem(const QString &problem, bool decoded)
 {
     if (problem.isEmpty())
         return;
-    const QString fallback = hasVectors() ? QStringLiteral("the map is drawn from its outlines")
-                                          : QStringLiteral("the map shows white ground");
     warnOnce(DecodeFailed,
         decoded
             ? QStringLiteral("The map picture %1 is damaged (%2); drawing what could be decoded")
                   .arg(m_path, problem)
             : QStringLiteral("The map picture %1 cannot be decoded (%2); %3")
-                  .arg(m_path, problem, fallback));
+                  .arg(m_path, problem, fallback()));
 }
 
 bool MapPicture::load(const QString &path)
@@ -274,9 +278,7 @@ bool MapPicture::load(const QString &path)
         m_data.clear();
         warnOnce(LoadFailed,
             QStringLiteral("The map picture %1 cannot be read (%2); %3")
-                .arg(path, problem,
-                    hasVectors() ? QStringLiteral("the map is drawn from its outlines")
-                                 : QStringLiteral("the map shows white ground")));
+                .arg(path, problem, fallback()));
     }
     return !isNull();
 }

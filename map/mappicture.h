@@ -122,6 +122,8 @@ private:
     const MapVectors *vectors();
     void warnOnce(Warning warning, const QString &text);
     void noteProblem(const QString &problem, bool decoded);
+    // What is drawn instead of a picture that cannot be used, in words.
+    QString fallback() const;
 
     QByteArray m_data;
     QString m_path;
