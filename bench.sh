@@ -1,24 +1,37 @@
 #!/usr/bin/env bash
-# Measures Veltrana: start-up to the first complete frame, one navigation step
-# at four zoom levels and peak memory, in a 1920 x 1080 window on a virtual X
-# display. Installs what is missing, builds the benchmarks (Release) in
-# build-bench/ and prints medians. Figures only: nothing passes or fails.
+# Measures Veltrana: start-up to the first complete frame (beside a
+# picture-only build of the game and an empty window), one navigation step at
+# four zoom levels, peak memory while zooming, each at device pixel ratio 1
+# and 2, on a virtual X display; and the map's drawing from the picture and
+# from its outlines. Installs what is missing, builds the benchmarks
+# (Release) in build-bench/ and prints medians. Figures only: nothing passes
+# or fails.
 #
-#   ./bench.sh                      all three benchmarks
+#   ./bench.sh                      all benchmarks
 #   ./bench.sh --runs N             start-up runs and navigation rounds (default 30)
-#   ./bench.sh --screenshots DIR    also save screenshots to judge the picture by eye
+#   ./bench.sh --screenshots DIR    also save screenshots to judge the map by eye
+#   ./bench.sh --hidpi-screen WxH   the virtual screen at ratio 2 (default 1920x1080,
+#                                   a window of 960 x 540; 3840x2160 gives the same
+#                                   window as at ratio 1, as on a 4K screen at 200 %)
 set -euo pipefail
 VELTRANA_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source=scripts/deps.sh
 source "$VELTRANA_ROOT/scripts/deps.sh"
 
+usage() {
+    echo "usage: $0 [--runs N] [--screenshots DIR] [--hidpi-screen WxH]" >&2
+    exit 2
+}
+
 runs=30
 screenshots=
+hidpi_screen=1920x1080
 while [ $# -gt 0 ]; do
     case $1 in
-    --runs) runs=$2; shift 2 ;;
-    --screenshots) screenshots=$2; shift 2 ;;
-    *) echo "usage: $0 [--runs N] [--screenshots DIR]" >&2; exit 2 ;;
+    --runs) [[ ${2-} =~ ^[0-9]+$ ]] || usage; runs=$2; shift 2 ;;
+    --screenshots) [ -n "${2-}" ] || usage; screenshots=$(realpath -m "$2"); shift 2 ;;
+    --hidpi-screen) [[ ${2-} =~ ^[0-9]+x[0-9]+$ ]] || usage; hidpi_screen=$2; shift 2 ;;
+    *) usage ;;
     esac
 done
 
@@ -33,21 +46,35 @@ if ! veltrana_build "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
     exit 1
 fi
 export XDG_RUNTIME_DIR=$runtime_dir
-unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+unset QT_QPA_PLATFORM WAYLAND_DISPLAY QT_SCALE_FACTOR
 
 bin="$build/benchmarks"
 echo "Machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//'), load average $(cut -d' ' -f1-3 /proc/loadavg)"
-echo "Qt $(qtpaths6 --qt-version 2>/dev/null || echo 6), platform xcb on Xvfb 1920x1080x24"
-echo
-xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp" bash -c '
-    set -e
-    "$1/veltrana_bench_startup" --runs "$2"
+echo "Qt $(qtpaths6 --qt-version 2>/dev/null || echo 6), platform xcb on Xvfb"
+
+# One pass of the game's benchmarks: $1 the device pixel ratio
+# (QT_SCALE_FACTOR), $2 the virtual screen.
+measure() {
+    local ratio=$1 screen=$2
     echo
-    "$1/veltrana_bench_navigation" --rounds "$2"
-    echo
-    "$1/veltrana_bench_memory"
-    if [ -n "$3" ]; then
+    echo "=== Device pixel ratio $ratio: QT_SCALE_FACTOR=$ratio on Xvfb ${screen}x24"
+    # shellcheck disable=SC2016 # the inner script expands its own arguments
+    QT_SCALE_FACTOR=$ratio xvfb-run -a -s "-screen 0 ${screen}x24 -nolisten tcp" bash -c '
+        set -e
+        "$1/veltrana_bench_startup" --runs "$2"
         echo
-        "$1/veltrana_screenshots" "$3"
-    fi
-' bench "$bin" "$runs" "$screenshots"
+        "$1/veltrana_bench_navigation" --rounds "$2"
+        echo
+        "$1/veltrana_bench_memory"
+        if [ -n "$3" ]; then
+            echo
+            "$1/veltrana_screenshots" "$3"
+        fi
+    ' bench "$bin" "$runs" "$screenshots"
+}
+
+measure 1 1920x1080
+measure 2 "$hidpi_screen"
+echo
+echo "=== The map's drawing, offscreen"
+QT_QPA_PLATFORM=offscreen "$bin/veltrana_bench_mapdraw" --rounds "$runs"
