@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Veltrana developers
+// SPDX-License-Identifier: MIT
+
 // The hard cases of a window that lets events run while it re-places its
 // markers: closing it from a command running inside a re-placement, and
 // navigation without limits (ten thousand zooms, ten thousand moves).

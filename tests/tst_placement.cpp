@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Veltrana developers
+// SPDX-License-Identifier: MIT
+
 #include "placement.h"
 
 #include <QTest>
@@ -22,7 +25,8 @@ private Q_SLOTS:
     void typedCharactersRunTheirNavigationRule();
     void otherCharactersHaveNoNavigationRule_data();
     void otherCharactersHaveNoNavigationRule();
-    void repeatedZoomingHasNoLargestSize();
+    void zoomHasNoLargestSizeAndStopsShrinkingAtTheSmallest();
+    void centringKeepsHalfTwips();
 };
 
 void PlacementTest::positionTextsParseLikeTheirLeadingNumbers_data()
@@ -154,7 +158,7 @@ void PlacementTest::otherCharactersHaveNoNavigationRule()
     QVERIFY(!Navigation::ruleFor(key));
 }
 
-void PlacementTest::repeatedZoomingHasNoLargestSize()
+void PlacementTest::zoomHasNoLargestSizeAndStopsShrinkingAtTheSmallest()
 {
     MapRect r = Navigation::fitted(28800, 15600);
     for (int i = 0; i < 1000; ++i)
@@ -166,7 +170,10 @@ void PlacementTest::repeatedZoomingHasNoLargestSize()
         r = Navigation::zoomOut(r);
     QCOMPARE(r.height, 8600.0f);
     QCOMPARE(r.width, 21800.0f);
+}
 
+void PlacementTest::centringKeepsHalfTwips()
+{
     const MapRect centred = Navigation::centred(MapRect {0, 0, 1001, 2000}, 3000, 1000);
     QCOMPARE(centred.left, 999.5f);
     QCOMPARE(centred.top, -500.0f);

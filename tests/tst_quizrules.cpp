@@ -22,7 +22,7 @@ private Q_SLOTS:
     void oneDecimalRoundsHalvesToEven();
     void statisticsPageSumsUpTheRound_data();
     void statisticsPageSumsUpTheRound();
-    void statisticsPageNeedsAShot();
+    void statisticsPageNeedsAShotAndTimesRoundsPastMidnight();
     void answersMatchWholeFieldsOfTheMarkersRecord_data();
     void answersMatchWholeFieldsOfTheMarkersRecord();
     void questionsArePickedByTheWholePartOfRTimesCount();
@@ -139,7 +139,7 @@ void QuizRulesTest::statisticsPageSumsUpTheRound()
             expected.at(2), expected.at(3), "", expected.at(4)}));
 }
 
-void QuizRulesTest::statisticsPageNeedsAShot()
+void QuizRulesTest::statisticsPageNeedsAShotAndTimesRoundsPastMidnight()
 {
     QVERIFY(statisticsLines(RoundSummary {}).isEmpty());
 

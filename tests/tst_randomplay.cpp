@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Veltrana developers
+// SPDX-License-Identifier: MIT
+
 // Plays the real window with a seeded stream of random events: typed
 // characters of every kind, menu commands, double-clicks on markers and on the
 // bare map, resizes, minimising and restoring, closing and reopening, and

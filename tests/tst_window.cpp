@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Veltrana developers
+// SPDX-License-Identifier: MIT
+
 #include "gamewindow.h"
 #include "mapview.h"
 #include "pages.h"
@@ -103,7 +106,7 @@ private Q_SLOTS:
     void aRoundAnsweredToTheLastQuestionEndsOnTheStatisticsPage();
     void aMissPulsesTheMarkerAndKeepsTheQuestion();
     void sharedNamesAreAcceptedOnlyOnTheirOwnMarkers();
-    void modeChangeDuringARoundShowsTheAnswers();
+    void aModeCommandDuringARoundShowsTheAnswersWhileTheRoundGoesOn();
     void lineBreaksInQuestionsShowAsBlanksInTheTitle();
     void textPagesReplaceTheMapUntilStartOrAMode();
     void commandsTypedDuringAReplacementRunInsideIt();
@@ -366,7 +369,7 @@ void WindowTest::sharedNamesAreAcceptedOnlyOnTheirOwnMarkers()
     QCOMPARE(game.map()->marker(37).caption, QStringLiteral("?"));
 }
 
-void WindowTest::modeChangeDuringARoundShowsTheAnswers()
+void WindowTest::aModeCommandDuringARoundShowsTheAnswersWhileTheRoundGoesOn()
 {
     Game game;
     game.command("Start");
