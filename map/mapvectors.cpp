@@ -430,14 +430,20 @@ void MapVectors::drawTiles(QPainter &painter, const QRectF &target, const QRect 
     // The rasterizer slows down sharply on areas crossed by many outlines,
     // so a large area is drawn as tiles, each with only what reaches it. The
     // more the map is enlarged, the fewer outlines cross an area and the
-    // larger the tiles. Their edges lie on whole pixels, where they meet
-    // without a seam.
+    // larger the tiles. They lie on a grid of multiples of four pixels,
+    // which are whole device pixels at ratios of 1, 1.25, 1.5, 2 and 3, so
+    // that tiles meet without a seam.
     const qreal ratio = painterRatio(painter);
     const double scale = std::sqrt(target.width() / m_sourceSize.width() * target.height()
         / m_sourceSize.height() * ratio * ratio);
-    const int tile = int(std::clamp(TileSize * std::max(1.0, scale) / ratio, 1.0, 1e6));
-    for (int y = exposed.top(); y <= exposed.bottom(); y += tile) {
-        for (int x = exposed.left(); x <= exposed.right(); x += tile)
+    constexpr int Grid = 4;
+    const int tile = Grid
+        * int(std::clamp(std::round(TileSize * std::max(1.0, scale) / ratio / Grid), 1.0, 1e6));
+    const auto gridBelow = [tile](int v) {
+        return v >= 0 ? v / tile * tile : -((-v + tile - 1) / tile * tile);
+    };
+    for (int y = gridBelow(exposed.top()); y <= exposed.bottom(); y += tile) {
+        for (int x = gridBelow(exposed.left()); x <= exposed.right(); x += tile)
             drawPart(painter, target, QRectF(QRect(x, y, tile, tile).intersected(exposed)));
     }
 }

@@ -359,26 +359,34 @@ void MapPictureTest::theMapIsDrawnFromThePictureUpToItsSizeInDevicePixelsAndFrom
 
 void MapPictureTest::aHighResolutionScreenGetsTheMapAtItsOwnResolution_data()
 {
+    QTest::addColumn<qreal>("ratio");
     QTest::addColumn<QRectF>("target"); // logical pixels
 
-    QTest::newRow("picture") << QRectF(-105.5, -40.25, 800, 503);
-    QTest::newRow("outlines") << QRectF(-2705.5, -520.25, 3000, 1887);
+    const QRectF picture(-105.5, -40.25, 800, 503);
+    const QRectF outlines(-2705.5, -520.25, 3000, 1887);
+    QTest::newRow("picture at 2x") << 2.0 << picture;
+    QTest::newRow("picture at 1.5x") << 1.5 << picture;
+    QTest::newRow("outlines at 2x") << 2.0 << outlines;
+    QTest::newRow("outlines at 1.25x") << 1.25 << QRectF(-4705.5, -720.25, 5000, 3145);
+    QTest::newRow("outlines at 1.5x") << 1.5 << outlines;
+    QTest::newRow("outlines at 3x") << 3.0 << outlines;
 }
 
 void MapPictureTest::aHighResolutionScreenGetsTheMapAtItsOwnResolution()
 {
+    QFETCH(qreal, ratio);
     QFETCH(QRectF, target);
-    // The same map on a 2x screen, and on a 1x screen twice as large: the
-    // same device pixels, not an enlarged 1x drawing.
+    // The same map on a high-resolution screen, and on a 1x screen as many
+    // times larger: the same device pixels, not an enlarged 1x drawing.
     const QSize viewport(300, 200);
-    MapPicture twice;
-    QVERIFY(twice.load());
-    const QImage hiDpi = drawnView(twice, viewport, target, QRegion(), 2);
-    MapPicture once;
-    QVERIFY(once.load());
-    const QRectF doubled(target.topLeft() * 2, target.size() * 2);
-    const QImage plain = drawnView(once, viewport * 2, doubled);
-    QCOMPARE(twice.lastSource(), once.lastSource());
+    MapPicture hiDpiMap;
+    QVERIFY(hiDpiMap.load());
+    const QImage hiDpi = drawnView(hiDpiMap, viewport, target, QRegion(), ratio);
+    MapPicture plainMap;
+    QVERIFY(plainMap.load());
+    const QRectF enlarged(target.topLeft() * ratio, target.size() * ratio);
+    const QImage plain = drawnView(plainMap, viewport * ratio, enlarged);
+    QCOMPARE(hiDpiMap.lastSource(), plainMap.lastSource());
     QCOMPARE(hiDpi.size(), plain.size());
     // Antialiasing may round a sharp corner of a border differently.
     const double share = differingShare(hiDpi, plain, 16);
