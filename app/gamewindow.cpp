@@ -3,6 +3,7 @@
 
 #include "gamewindow.h"
 
+#include "mappointerinput.h"
 #include "mapview.h"
 #include "pages.h"
 #include "statistics.h"
@@ -46,6 +47,26 @@ RandomSource generator(const Clock &given, RandomSource random)
     return seededRandom(float(given ? given() : secondsSinceMidnight()));
 }
 
+// The arrow keys move the map as the digits do; with Num Lock off the
+// keypad's 2, 4, 6 and 8 send them. They type no character of their own.
+QChar arrowCharacter(const QKeyEvent &key)
+{
+    if (key.modifiers() & ~Qt::KeyboardModifiers(Qt::KeypadModifier))
+        return {};
+    switch (key.key()) {
+    case Qt::Key_Left:
+        return QLatin1Char('4');
+    case Qt::Key_Right:
+        return QLatin1Char('6');
+    case Qt::Key_Up:
+        return QLatin1Char('8');
+    case Qt::Key_Down:
+        return QLatin1Char('2');
+    default:
+        return {};
+    }
+}
+
 } // namespace
 
 GameWindow::GameWindow(Clock clock, RandomSource random, QWidget *parent)
@@ -64,6 +85,10 @@ GameWindow::GameWindow(Clock clock, RandomSource random, QWidget *parent)
     layout->addWidget(m_map);
     m_map->setMapRect(DesignMapRect);
     connect(m_map, &MapView::markerDoubleClicked, this, &GameWindow::judgeDoubleClick);
+    auto *pointer = new MapPointerInput(m_map);
+    connect(pointer, &MapPointerInput::rectRequested, this, &GameWindow::zoomOrScroll);
+    connect(pointer, &MapPointerInput::dragStepRequested, this, &GameWindow::dragMap);
+    connect(pointer, &MapPointerInput::dragFinished, this, &GameWindow::finishDrag);
 
     buildMenus();
     setCaption(productName());
@@ -244,11 +269,49 @@ bool GameWindow::eventFilter(QObject *watched, QEvent *event)
     if (event->type() != QEvent::KeyPress || m_closing || !watched->isWidgetType()
         || static_cast<QWidget *>(watched)->window() != this || QApplication::activePopupWidget())
         return QMainWindow::eventFilter(watched, event);
-    const QString text = static_cast<QKeyEvent *>(event)->text();
-    if (text.isEmpty())
+    const auto *key = static_cast<QKeyEvent *>(event);
+    const QString text = key->text();
+    if (!text.isEmpty()) {
+        typeCharacter(text.at(0));
+        return true;
+    }
+    // A menu bar worked with the keyboard keeps its arrow keys.
+    const QChar arrow = arrowCharacter(*key);
+    if (arrow.isNull() || qobject_cast<QMenuBar *>(QApplication::focusWidget()))
         return false;
-    typeCharacter(text.at(0));
+    typeCharacter(arrow);
     return true;
+}
+
+// The wheel, the touchpad and gestures end as the keys do: the markers are
+// re-placed while pending events run, and the caption is restored.
+void GameWindow::zoomOrScroll(const MapRect &rect)
+{
+    if (!m_closing)
+        applyMapRect(rect);
+}
+
+// A drag places the markers directly, without servicing events between them,
+// so that they keep up with the pointer; the caption comes back when it ends.
+void GameWindow::dragMap(const MapRect &rect)
+{
+    if (m_closing)
+        return;
+    m_map->setMapRect(rect);
+    if (m_placing) {
+        // The running re-placement takes the new rectangle.
+        m_placeAgain = true;
+        return;
+    }
+    for (int i = 1; i <= StateCount; ++i)
+        placeMarker(i);
+}
+
+void GameWindow::finishDrag()
+{
+    // A running re-placement restores the caption when it ends.
+    if (!m_closing && !m_placing)
+        restoreTitle();
 }
 
 void GameWindow::typeCharacter(QChar c)

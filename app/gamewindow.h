@@ -81,6 +81,10 @@ private:
     void showCredits();
     // The dispatch of one typed character.
     void typeCharacter(QChar c);
+    // The wheel, touchpad and gesture steps, and the steps of a drag.
+    void zoomOrScroll(const MapRect &rect);
+    void dragMap(const MapRect &rect);
+    void finishDrag();
 
     // The map page and its markers.
     void showMap();

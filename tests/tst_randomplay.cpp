@@ -2,10 +2,11 @@
 // SPDX-License-Identifier: MIT
 
 // Plays the real window with a seeded stream of random events: typed
-// characters of every kind, menu commands, double-clicks on markers and on the
-// bare map, resizes, minimising and restoring, closing and reopening, and
-// commands posted so that they run inside a running re-placement of the
-// markers. After every event the round, the caption, the menus and the map
+// characters of every kind, arrow keys, menu commands, double-clicks on
+// markers and on the bare map, wheel turns and drags, resizes, minimising and
+// restoring, closing and reopening, commands posted so that they run inside a
+// running re-placement of the markers, and bursts of thousands of queued
+// keys and wheel turns. After every event the round, the caption, the menus and the map
 // are checked against the rules that must always hold.
 //
 // Options (before the usual QTest ones, or as environment variables):
@@ -16,6 +17,7 @@
 
 #include "gamewindow.h"
 #include "mapview.h"
+#include "pointernavigation.h"
 #include "statedata.h"
 #include "testsupport.h"
 #include "textsurface.h"
@@ -27,10 +29,12 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QTest>
+#include <QWheelEvent>
 #include <QWindow>
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <random>
 
 using namespace Veltrana;
@@ -89,6 +93,8 @@ QVector<Key> allKeys()
         {Qt::Key_Right, Qt::NoModifier, QString()},
         {Qt::Key_Up, Qt::KeypadModifier, QString()},
         {Qt::Key_Down, Qt::NoModifier, QString()},
+        {Qt::Key_Left, Qt::ControlModifier, QString()},
+        {Qt::Key_Down, Qt::ShiftModifier, QString()},
         {Qt::Key_PageUp, Qt::NoModifier, QString()},
         {Qt::Key_F1, Qt::NoModifier, QString()},
         {Qt::Key_Shift, Qt::ShiftModifier, QString()},
@@ -126,10 +132,31 @@ QVector<Key> gameKeys()
     return keys;
 }
 
-bool isNavigation(const QString &text)
+// The character a key acts as: the one it types, or for an arrow key with
+// no modifier but the keypad's, the digit with the same arrow on the keypad
+// (unless the menu bar is worked with the keyboard).
+QChar actingCharacter(const Key &key)
 {
-    return !text.isEmpty() && Navigation::ruleFor(text.at(0));
+    if (!key.text.isEmpty())
+        return key.text.at(0);
+    if (key.modifiers & ~Qt::KeyboardModifiers(Qt::KeypadModifier)
+        || qobject_cast<QMenuBar *>(QApplication::focusWidget()))
+        return {};
+    switch (key.code) {
+    case Qt::Key_Left:
+        return QLatin1Char('4');
+    case Qt::Key_Right:
+        return QLatin1Char('6');
+    case Qt::Key_Up:
+        return QLatin1Char('8');
+    case Qt::Key_Down:
+        return QLatin1Char('2');
+    default:
+        return {};
+    }
 }
+
+bool isNavigation(const Key &key) { return bool(Navigation::ruleFor(actingCharacter(key))); }
 
 QString describe(const Key &key)
 {
@@ -142,6 +169,13 @@ QString describe(const Key &key)
     if (key.modifiers & Qt::KeypadModifier)
         text += QStringLiteral(" (keypad)");
     return text;
+}
+
+// The step between a single-precision value and the next one away from zero.
+float ulp(float value)
+{
+    const float magnitude = std::abs(value);
+    return std::nextafter(magnitude, std::numeric_limits<float>::infinity()) - magnitude;
 }
 
 QString gameCaptionOf(Mode mode)
@@ -202,6 +236,9 @@ private:
         WindowState,
         MenuPopup,
         Nested,
+        Wheel,
+        Drag,
+        Burst,
         CloseAndReopen
     };
 
@@ -223,6 +260,9 @@ private:
     void changeWindowState();
     void useMenuPopup();
     void startReplacement();
+    void turnWheel();
+    void dragMap();
+    void sendBurst();
     void postCommands(int count, int hops);
     void runPostedCommand();
     void postAfter(int hops, std::function<void()> command);
@@ -233,7 +273,10 @@ private:
 
     // The rules that hold after every event.
     void check(bool settled);
-    void checkEffect(const Snapshot &before, const QString &what);
+    void checkEffect(const Snapshot &before, const Key &key);
+    // tolerance in twips: a drag adds its steps one by one in single precision.
+    void checkMapOnly(
+        const Snapshot &before, const MapRect &expected, const QString &what, float tolerance = 0);
     Snapshot snapshot() const;
     QVector<Marker> markers() const;
     QString counts(const Snapshot &before) const;
@@ -264,24 +307,30 @@ RandomPlay::Kind RandomPlay::drawKind()
     // the fifty markers) make most of the running time, so they are a
     // minority; answers are frequent enough for rounds to reach their end.
     const int roll = m_dice.below(1000);
-    if (roll < 300)
+    if (roll < 260)
         return TypeKey;
-    if (roll < 640)
+    if (roll < 590)
         return ClickAnswer;
-    if (roll < 730)
+    if (roll < 680)
         return ClickMarker;
-    if (roll < 770)
+    if (roll < 720)
         return ClickBareMap;
-    if (roll < 860)
+    if (roll < 800)
         return Command;
-    if (roll < 900)
+    if (roll < 835)
         return Resize;
-    if (roll < 920)
+    if (roll < 852)
         return WindowState;
-    if (roll < 935)
+    if (roll < 865)
         return MenuPopup;
-    if (roll < 999)
+    if (roll < 925)
         return Nested;
+    if (roll < 960)
+        return Wheel;
+    if (roll < 993)
+        return Drag;
+    if (roll < 999)
+        return Burst;
     return CloseAndReopen;
 }
 
@@ -450,6 +499,15 @@ void RandomPlay::playOne(Kind kind)
         startReplacement();
         break;
     }
+    case Wheel:
+        turnWheel();
+        break;
+    case Drag:
+        dragMap();
+        break;
+    case Burst:
+        sendBurst();
+        break;
     case CloseAndReopen:
         note(QStringLiteral("post a close, then re-place"));
         postAfter(m_dice.below(60), [this] { closeWindow(); });
@@ -499,7 +557,7 @@ void RandomPlay::typeKey(const Key &key, bool checkIt)
         return;
     }
     const Snapshot before = snapshot();
-    const bool navigation = isNavigation(key.text);
+    const bool navigation = isNavigation(key);
     m_replacing += navigation;
     // QTest spells out letters, digits and a few signs only.
     if (way == 8 && key.text.size() == 1 && key.modifiers == Qt::NoModifier
@@ -516,7 +574,7 @@ void RandomPlay::typeKey(const Key &key, bool checkIt)
     }
     m_replacing -= navigation;
     if (checkIt && m_pending == 0 && windowUsable())
-        checkEffect(before, key.text);
+        checkEffect(before, key);
 }
 
 void RandomPlay::doubleClickAt(const QPointF &spot, bool checkIt)
@@ -796,6 +854,147 @@ void RandomPlay::runPostedCommand()
     check(false);
 }
 
+void RandomPlay::turnWheel()
+{
+    if (!windowUsable())
+        return;
+    MapView *map = m_window->mapView();
+    const Snapshot before = snapshot();
+    const QPointF pos(m_dice.unit() * map->width(), m_dice.unit() * map->height());
+    // Notches, or the finer steps of a touchpad; now and then sideways.
+    const int angle = (m_dice.chance(0.7) ? 120 * m_dice.between(1, 3) : m_dice.between(1, 119))
+        * (m_dice.chance(0.5) ? 1 : -1);
+    const int how = m_dice.below(6);
+    const bool ctrl = how == 1;
+    const bool shift = how == 2;
+    const bool sideways = how == 3;
+    note(QStringLiteral("wheel %1 at %2,%3%4")
+             .arg(angle)
+             .arg(pos.x())
+             .arg(pos.y())
+             .arg(ctrl          ? QStringLiteral(" with Ctrl")
+                     : shift    ? QStringLiteral(" with Shift")
+                     : sideways ? QStringLiteral(", sideways")
+                                : QString()));
+    ++m_replacing;
+    TestSupport::turnWheel(map, pos, sideways ? QPoint(angle, 0) : QPoint(0, angle),
+        ctrl        ? Qt::ControlModifier
+            : shift ? Qt::ShiftModifier
+                    : Qt::NoModifier);
+    --m_replacing;
+    if (m_pending != 0 || !windowUsable())
+        return;
+    const MapRect expected = shift || sideways
+        ? PointerNavigation::moveSideways(before.rect, angle)
+        : PointerNavigation::zoomAround(before.rect, PointerNavigation::wheelZoomFactor(angle),
+            pos.x() * double(TwipsPerPixel), pos.y() * double(TwipsPerPixel));
+    checkMapOnly(before, expected, QStringLiteral("a wheel turn"));
+}
+
+void RandomPlay::dragMap()
+{
+    if (!windowUsable())
+        return;
+    MapView *map = m_window->mapView();
+    const Snapshot before = snapshot();
+    const QPointF from(m_dice.unit() * map->width(), m_dice.unit() * map->height());
+    // Always past the start-drag distance, so that the map must follow.
+    const QPointF by(m_dice.between(-300, 300), m_dice.between(-300, 300));
+    const QPointF to = from + by
+        + QPointF(
+            by.x() < 0 ? -QApplication::startDragDistance() : QApplication::startDragDistance(), 0);
+    const int moves = m_dice.between(1, 8);
+    const bool closeMidway = m_dice.chance(0.03);
+    note(QStringLiteral("drag from %1,%2 to %3,%4 in %5 moves%6")
+             .arg(from.x())
+             .arg(from.y())
+             .arg(to.x())
+             .arg(to.y())
+             .arg(moves)
+             .arg(closeMidway ? QStringLiteral(", closing the window before the release")
+                              : QString()));
+    TestSupport::drag(map, from, to, moves, false);
+    if (closeMidway) {
+        closeWindow();
+        if (!m_window)
+            return;
+    }
+    TestSupport::sendMouse(map, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+    if (closeMidway || m_pending != 0 || !windowUsable())
+        return;
+    if (map->cursor().shape() != Qt::ArrowCursor)
+        fail(QStringLiteral("the pointer keeps the closed hand after the drag"));
+    checkMapOnly(before,
+        PointerNavigation::moveByPixels(before.rect, to.x() - from.x(), to.y() - from.y()),
+        QStringLiteral("a drag"),
+        0.5f + float(moves) * std::max(ulp(before.rect.left), ulp(before.rect.top)));
+}
+
+// Thousands of keys and wheel turns queued at once, as from a key held while
+// the window was frozen: each runs inside the first one's re-placement, and
+// the map ends where all of them, one after another, take it.
+void RandomPlay::sendBurst()
+{
+    if (!windowUsable())
+        return;
+    MapView *map = m_window->mapView();
+    const Snapshot before = snapshot();
+    const int count = m_dice.between(200, 3000);
+    note(QStringLiteral("a burst of %1 keys and wheel turns").arg(count));
+    MapRect expected = before.rect;
+    const QPointF pos(m_dice.unit() * map->width(), m_dice.unit() * map->height());
+    for (int k = 0; k < count; ++k) {
+        if (m_dice.chance(0.2)) {
+            const int angle = m_dice.chance(0.5) ? 120 : -120;
+            QCoreApplication::postEvent(map,
+                new QWheelEvent(pos, map->mapToGlobal(pos), QPoint(), QPoint(0, angle),
+                    Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false));
+            expected =
+                PointerNavigation::zoomAround(expected, PointerNavigation::wheelZoomFactor(angle),
+                    pos.x() * double(TwipsPerPixel), pos.y() * double(TwipsPerPixel));
+        } else {
+            const Key &key = m_gameKeys.at(m_dice.between(1, int(m_gameKeys.size()) - 1));
+            QCoreApplication::postEvent(
+                m_dice.chance(0.5) ? static_cast<QWidget *>(map) : m_window.data(),
+                new QKeyEvent(QEvent::KeyPress, key.code, key.modifiers, key.text, true));
+            expected = Navigation::ruleFor(key.text.at(0))(expected);
+        }
+    }
+    ++m_replacing;
+    QCoreApplication::sendPostedEvents();
+    --m_replacing;
+    if (m_pending != 0 || !windowUsable())
+        return;
+    checkMapOnly(before, expected, QStringLiteral("a burst"));
+    if (m_window->isPlacing())
+        fail(QStringLiteral("a re-placement is still running after the burst"));
+}
+
+void RandomPlay::checkMapOnly(
+    const Snapshot &before, const MapRect &expected, const QString &what, float tolerance)
+{
+    const MapRect after = m_window->mapView()->mapRect();
+    const auto near = [tolerance](float a, float b) { return std::abs(a - b) <= tolerance; };
+    if (!near(after.left, expected.left) || !near(after.top, expected.top)
+        || !near(after.width, expected.width) || !near(after.height, expected.height))
+        fail(QStringLiteral("%1 left the map at %2,%3 %4x%5 instead of %6,%7 %8x%9")
+                 .arg(what)
+                 .arg(after.left)
+                 .arg(after.top)
+                 .arg(after.width)
+                 .arg(after.height)
+                 .arg(expected.left)
+                 .arg(expected.top)
+                 .arg(expected.width)
+                 .arg(expected.height));
+    const QuestionRound &round = m_window->round();
+    if (round.questions() != before.questions || round.currentIndex() != before.currentIndex
+        || round.hitCount() != before.hits || round.missCount() != before.misses)
+        fail(QStringLiteral("%1 changed the round%2").arg(what, counts(before)));
+    if (m_window->mapView()->isPictureVisible() != before.mapShown)
+        fail(QStringLiteral("%1 showed or hid the map").arg(what));
+}
+
 void RandomPlay::drain()
 {
     // Posted commands still hopping, key events posted, paints.
@@ -830,13 +1029,14 @@ QString RandomPlay::counts(const Snapshot &before) const
         .arg(before.caption, m_window->caption());
 }
 
-void RandomPlay::checkEffect(const Snapshot &before, const QString &text)
+void RandomPlay::checkEffect(const Snapshot &before, const Key &key)
 {
     // A typed character acts by what it is, never by the key that typed it:
     // "+", "-", "2", "4", "6" and "8" move or zoom the map, the blank asks
-    // again, and nothing else changes anything.
+    // again, and nothing else changes anything. The arrow keys act as the
+    // keypad digits with the same arrows.
     const MapRect after = m_window->mapView()->mapRect();
-    const QChar c = text.isEmpty() ? QChar() : text.at(0);
+    const QChar c = actingCharacter(key);
     const Navigation::Rule rule = Navigation::ruleFor(c);
     MapRect expected = rule ? rule(before.rect) : before.rect;
     if (QApplication::activePopupWidget())
@@ -849,7 +1049,7 @@ void RandomPlay::checkEffect(const Snapshot &before, const QString &text)
         fail(QStringLiteral("a typed character changed the round"));
     if (c != QLatin1Char(' ') && round.currentIndex() != before.currentIndex)
         fail(QStringLiteral("a character other than the blank changed the question"));
-    if (!isNavigation(text) && c != QLatin1Char(' ') && m_window->caption() != before.caption)
+    if (!isNavigation(key) && c != QLatin1Char(' ') && m_window->caption() != before.caption)
         fail(QStringLiteral("a character the game ignores changed the caption"));
     if (m_window->mapView()->isPictureVisible() != before.mapShown)
         fail(QStringLiteral("a typed character showed or hid the map"));

@@ -12,6 +12,9 @@
 #include <QMenuBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWheelEvent>
+
+#include <cmath>
 
 using namespace Veltrana;
 
@@ -99,8 +102,8 @@ class WindowTest : public QObject {
 private Q_SLOTS:
     void startupShowsTheStatesOnAMapFillingTheClientArea();
     void menuBarHoldsTheCommandsInOrder();
-    void onlyTheSixNavigationCharactersMoveTheMap_data();
-    void onlyTheSixNavigationCharactersMoveTheMap();
+    void theNavigationCharactersAndArrowKeysMoveTheMap_data();
+    void theNavigationCharactersAndArrowKeysMoveTheMap();
     void navigationPutsTheQuestionBackInTheCaptionEvenWhenRefused();
     void aRoundAnsweredToTheLastQuestionEndsOnTheStatisticsPage_data();
     void aRoundAnsweredToTheLastQuestionEndsOnTheStatisticsPage();
@@ -121,6 +124,10 @@ private Q_SLOTS:
     void aPulseEndsWhenItsMarkerChangesLook();
     void openQuestionsLieAboveAnsweredNames_data();
     void openQuestionsLieAboveAnsweredNames();
+    void theWheelAndADragMoveTheMapAndLeaveTheRoundAlone();
+    void aDoubleClickOnAMarkerIsJudgedAndADragFromItIsNot();
+    void aWheelBurstDuringAReplacementEndsOnTheFinalRectangle();
+    void closingTheWindowInTheMiddleOfADragEndsCleanly();
 };
 
 void WindowTest::startupShowsTheStatesOnAMapFillingTheClientArea()
@@ -165,7 +172,7 @@ void WindowTest::menuBarHoldsTheCommandsInOrder()
     QCOMPARE(game.window.gameCaption(), QStringLiteral("Game : Biggest City"));
 }
 
-void WindowTest::onlyTheSixNavigationCharactersMoveTheMap_data()
+void WindowTest::theNavigationCharactersAndArrowKeysMoveTheMap_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("key");
@@ -188,13 +195,22 @@ void WindowTest::onlyTheSixNavigationCharactersMoveTheMap_data()
     QTest::newRow("letter") << "a" << int(Qt::Key_A) << 0 << 0.0f << 0.0f << 0.0f;
     QTest::newRow("Enter") << "\r" << int(Qt::Key_Return) << 0 << 0.0f << 0.0f << 0.0f;
     QTest::newRow("Escape") << "\x1b" << int(Qt::Key_Escape) << 0 << 0.0f << 0.0f << 0.0f;
-    QTest::newRow("cursor key types nothing")
-        << "" << int(Qt::Key_Right) << 0 << 0.0f << 0.0f << 0.0f;
+    // The arrow keys move as the keypad digits with the same arrows; with
+    // Num Lock off the keypad's digits send them.
+    QTest::newRow("Left as 4") << "" << int(Qt::Key_Left) << 0 << -1000.0f << 0.0f << 0.0f;
+    QTest::newRow("Right as 6") << "" << int(Qt::Key_Right) << 0 << 1000.0f << 0.0f << 0.0f;
+    QTest::newRow("Up as 8") << "" << int(Qt::Key_Up) << 0 << 0.0f << -1000.0f << 0.0f;
+    QTest::newRow("Down as 2") << "" << int(Qt::Key_Down) << 0 << 0.0f << 1000.0f << 0.0f;
+    QTest::newRow("keypad 4 with Num Lock off")
+        << "" << int(Qt::Key_Left) << int(Qt::KeypadModifier) << -1000.0f << 0.0f << 0.0f;
+    QTest::newRow("Ctrl+Right") << "" << int(Qt::Key_Right) << int(Qt::ControlModifier) << 0.0f
+                                << 0.0f << 0.0f;
+    QTest::newRow("Page Down") << "" << int(Qt::Key_PageDown) << 0 << 0.0f << 0.0f << 0.0f;
     QTest::newRow("space outside a round")
         << " " << int(Qt::Key_Space) << 0 << 0.0f << 0.0f << 0.0f;
 }
 
-void WindowTest::onlyTheSixNavigationCharactersMoveTheMap()
+void WindowTest::theNavigationCharactersAndArrowKeysMoveTheMap()
 {
     QFETCH(QString, text);
     QFETCH(int, key);
@@ -705,6 +721,101 @@ void WindowTest::openQuestionsLieAboveAnsweredNames()
         }
     }
     QVERIFY(strokes > 20);
+}
+
+void WindowTest::theWheelAndADragMoveTheMapAndLeaveTheRoundAlone()
+{
+    Game game;
+    game.r = 0.3;
+    game.window.action("Start")->trigger();
+    const QString question = game.window.caption();
+    game.now += 75;
+    const MapRect before = game.map()->mapRect();
+
+    // Two notches in: the map point under the pointer stays under it.
+    const QPointF pointer(700, 300);
+    const double mapX = (pointer.x() * 15 - before.left) / before.width;
+    TestSupport::turnWheel(game.map(), pointer, QPoint(0, 240));
+    const MapRect zoomed = game.map()->mapRect();
+    QCOMPARE(qRound(zoomed.width), qRound(before.width * 1.44f));
+    QVERIFY(std::abs(zoomed.left + mapX * zoomed.width - pointer.x() * 15) <= 1);
+    QVERIFY(TestSupport::everyMarkerOnItsAnchor(*game.map()));
+    QCOMPARE(game.window.caption(), question);
+
+    // A drag moves it with the pointer, exactly.
+    TestSupport::drag(game.map(), QPointF(500, 400), QPointF(380, 460));
+    const MapRect dragged = game.map()->mapRect();
+    QCOMPARE(dragged.left, zoomed.left - 120 * 15);
+    QCOMPARE(dragged.top, zoomed.top + 60 * 15);
+    QCOMPARE(dragged.width, zoomed.width);
+    QVERIFY(TestSupport::everyMarkerOnItsAnchor(*game.map()));
+
+    QCOMPARE(game.window.caption(), question);
+    QCOMPARE(game.window.round().count(), 50);
+    QCOMPARE(game.window.round().hitCount(), 0);
+    QCOMPARE(int(game.window.round().missCount()), 0);
+    QCOMPARE(game.window.round().startSeconds(), 36000);
+}
+
+void WindowTest::aDoubleClickOnAMarkerIsJudgedAndADragFromItIsNot()
+{
+    Game game;
+    game.window.action("Start")->trigger();
+    const int answer = game.answerMarker();
+    const QPointF on = game.map()->markerBox(answer).center();
+    // A drag that starts on the asked marker moves the map, nothing more.
+    TestSupport::drag(game.map(), on, on + QPointF(40, 25));
+    QCOMPARE(game.window.round().hitCount(), 0);
+    QCOMPARE(int(game.window.round().missCount()), 0);
+    QCOMPARE(game.map()->marker(answer).caption, QStringLiteral("?"));
+    // The marker moved with the map; a double-click where it is now answers.
+    QVERIFY(TestSupport::everyMarkerOnItsAnchor(*game.map()));
+    game.doubleClick(answer);
+    QCOMPARE(game.window.round().hitCount(), 1);
+    QCOMPARE(game.window.cursor().shape(), Qt::ArrowCursor);
+}
+
+void WindowTest::aWheelBurstDuringAReplacementEndsOnTheFinalRectangle()
+{
+    Game game;
+    const MapRect before = game.map()->mapRect();
+    // Wheel steps queued behind a key: all of them run inside the key's
+    // re-placement, none with a loop of its own.
+    const QPointF corner(0, 0);
+    constexpr int Steps = 2000;
+    for (int k = 0; k < Steps; ++k) {
+        const int angle = k % 2 ? -120 : 120;
+        QCoreApplication::postEvent(game.map(),
+            new QWheelEvent(corner, game.map()->mapToGlobal(corner), QPoint(), QPoint(0, angle),
+                Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false));
+    }
+    game.type(QStringLiteral("6"), Qt::Key_6);
+    QVERIFY(!game.window.isPlacing());
+    const MapRect after = game.map()->mapRect();
+    // In and out around the top-left corner of the client area, a notch at
+    // a time, comes back to the same size within a twip.
+    QVERIFY(std::abs(after.width - before.width) <= 1);
+    QVERIFY(std::abs(after.height - before.height) <= 1);
+    QVERIFY(TestSupport::everyMarkerOnItsAnchor(*game.map()));
+    QCOMPARE(game.window.caption(), QStringLiteral("Veltrana"));
+}
+
+void WindowTest::closingTheWindowInTheMiddleOfADragEndsCleanly()
+{
+    Game game;
+    TestSupport::drag(game.map(), QPointF(300, 300), QPointF(360, 330), 3, false);
+    const MapRect dragged = game.map()->mapRect();
+    QVERIFY(!(dragged == MapRect {0, 0, dragged.width, dragged.height}));
+    game.window.close();
+    QVERIFY(game.window.isClosing());
+    // What the pointer does after the close moves nothing.
+    TestSupport::sendMouse(
+        game.map(), QEvent::MouseMove, QPointF(500, 500), Qt::NoButton, Qt::LeftButton);
+    TestSupport::sendMouse(
+        game.map(), QEvent::MouseButtonRelease, QPointF(500, 500), Qt::LeftButton, Qt::NoButton);
+    TestSupport::turnWheel(game.map(), QPointF(500, 500), QPoint(0, 120));
+    QVERIFY(game.map()->mapRect() == dragged);
+    QCOMPARE(game.map()->cursor().shape(), Qt::ArrowCursor);
 }
 
 QTEST_MAIN(WindowTest)

@@ -10,6 +10,8 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWheelEvent>
 #include <QWidget>
 
 namespace Veltrana::TestSupport {
@@ -61,6 +63,33 @@ void typeKey(QWidget *target, const QString &text, Qt::Key key, Qt::KeyboardModi
     const int code = key == Qt::Key_unknown && !text.isEmpty() ? int(text.at(0).unicode()) : key;
     QKeyEvent press(QEvent::KeyPress, code, modifiers, text);
     QCoreApplication::sendEvent(target, &press);
+}
+
+void turnWheel(
+    QWidget *target, const QPointF &pos, const QPoint &angle, Qt::KeyboardModifiers modifiers)
+{
+    QWheelEvent event(pos, target->mapToGlobal(pos), QPoint(), angle, Qt::NoButton, modifiers,
+        Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(target, &event);
+}
+
+void sendMouse(
+    QWidget *target, int type, const QPointF &pos, Qt::MouseButton button, Qt::MouseButtons buttons)
+{
+    QMouseEvent event(
+        QEvent::Type(type), pos, target->mapToGlobal(pos), button, buttons, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &event);
+}
+
+void drag(QWidget *target, const QPointF &from, const QPointF &to, int moves, bool release)
+{
+    sendMouse(target, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    for (int k = 1; k <= moves; ++k) {
+        const QPointF at = from + (to - from) * (double(k) / moves);
+        sendMouse(target, QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton);
+    }
+    if (release)
+        sendMouse(target, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
 }
 
 } // namespace Veltrana::TestSupport

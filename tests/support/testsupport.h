@@ -3,6 +3,8 @@
 
 #pragma once
 
+#include <QPoint>
+#include <QPointF>
 #include <QString>
 #include <Qt>
 #include <QtGlobal>
@@ -38,5 +40,19 @@ void runAfter(QObject *context, int hops, std::function<void()> command);
 // Without a key, the key is the one of the text's first character.
 void typeKey(QWidget *target, const QString &text, Qt::Key key = Qt::Key_unknown,
     Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+
+// A wheel turn over target at pos (widget pixels), in the wheel's angle
+// units (120 a notch; y for the usual wheel, x for sideways scrolling).
+void turnWheel(QWidget *target, const QPointF &pos, const QPoint &angle,
+    Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+
+// A mouse event on target at pos (widget pixels) with the given buttons held.
+void sendMouse(QWidget *target, int type, const QPointF &pos, Qt::MouseButton button,
+    Qt::MouseButtons buttons);
+
+// A drag with the left button from one point to another in the given number
+// of moves, released at the end unless told otherwise.
+void drag(
+    QWidget *target, const QPointF &from, const QPointF &to, int moves = 4, bool release = true);
 
 } // namespace Veltrana::TestSupport
