@@ -65,6 +65,8 @@ measure() {
         echo
         "$1/veltrana_bench_navigation" --rounds "$2"
         echo
+        "$1/veltrana_bench_pointer" --rounds "$2"
+        echo
         "$1/veltrana_bench_memory"
         if [ -n "$3" ]; then
             echo
