@@ -9,6 +9,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QLineF>
 #include <QMenuBar>
 #include <QProcess>
 #include <QScreen>
@@ -87,6 +89,7 @@ private Q_SLOTS:
     void startupFitsTheClientAreaThePlayerSees();
     void everyMarkerStandsOnItsAnchorInsideTheWindow();
     void aRoundPlayedWithRealInputCountsHitsMissesAndSkips();
+    void theWheelAndADragReachRhodeIslandWhereADoubleClickAnswers();
     void aBurstOfRealKeysEndsWithEveryMarkerOnTheFinalMap();
     void closingTheWindowEndsTheGame();
 
@@ -219,6 +222,61 @@ void DesktopTest::aRoundPlayedWithRealInputCountsHitsMissesAndSkips()
     QCOMPARE(window.windowTitle(), QString(window.caption()).replace(QLatin1Char('\r'), ' '));
 }
 
+void DesktopTest::theWheelAndADragReachRhodeIslandWhereADoubleClickAnswers()
+{
+    if (!usesXdotool())
+        QSKIP("real input is sent only through an X server (xdotool)");
+    MapView *map = m_window->mapView();
+    constexpr int RhodeIsland = 39;
+    const MapRect fitted = map->mapRect();
+    const QString question = m_window->caption();
+    const int judged = m_window->round().hitCount() + m_window->round().missCount();
+
+    // Six notches of the wheel with the pointer on Rhode Island's anchor.
+    const QPointF anchor(
+        map->marker(RhodeIsland).left / TwipsPerPixel, map->markerBox(RhodeIsland).center().y());
+    const QPoint pointer = devicePoint(map, anchor);
+    QVERIFY(xdotool(
+        {QStringLiteral("mousemove"), QString::number(pointer.x()), QString::number(pointer.y()),
+            QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("6"),
+            QStringLiteral("--delay"), QStringLiteral("30"), QStringLiteral("4")}));
+    const float zoomed = fitted.width * std::pow(1.2f, 6.0f);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        std::abs(map->mapRect().width - zoomed) < 2 && !m_window->isPlacing(), 10000);
+    // The spot under the pointer stayed there (the pointer sits on a whole
+    // device pixel, the anchor may not).
+    const QPointF after(
+        map->marker(RhodeIsland).left / TwipsPerPixel, map->markerBox(RhodeIsland).center().y());
+    QVERIFY2(QLineF(after, anchor).length() < 2,
+        qPrintable(QStringLiteral("the anchor moved from %1,%2 to %3,%4")
+                       .arg(anchor.x())
+                       .arg(anchor.y())
+                       .arg(after.x())
+                       .arg(after.y())));
+
+    // A drag with the left button held moves the map with the pointer.
+    const MapRect beforeDrag = map->mapRect();
+    QVERIFY(xdotool({QStringLiteral("mousedown"), QStringLiteral("1"), QStringLiteral("mousemove"),
+        QStringLiteral("--sync"), QString::number(pointer.x() - 100),
+        QString::number(pointer.y() + 40), QStringLiteral("mousemove"), QStringLiteral("--sync"),
+        QString::number(pointer.x() - 200), QString::number(pointer.y() + 80),
+        QStringLiteral("mouseup"), QStringLiteral("1")}));
+    const qreal ratio = map->devicePixelRatioF();
+    QTRY_VERIFY_WITH_TIMEOUT(
+        std::abs(map->mapRect().left - (beforeDrag.left - 200 * TwipsPerPixel / ratio)) < 1
+            && std::abs(map->mapRect().top - (beforeDrag.top + 80 * TwipsPerPixel / ratio)) < 1,
+        10000);
+    QCOMPARE(map->cursor().shape(), Qt::ArrowCursor);
+    QCOMPARE(m_window->caption(), question);
+    QCOMPARE(m_window->round().hitCount() + m_window->round().missCount(), judged);
+
+    // Rhode Island's marker, where the drag left it, takes a double-click.
+    QVERIFY(map->rect().contains(map->markerBox(RhodeIsland).center().toPoint()));
+    QVERIFY(doubleClickAt(devicePoint(map, map->markerBox(RhodeIsland).center())));
+    QTRY_COMPARE_WITH_TIMEOUT(
+        m_window->round().hitCount() + m_window->round().missCount(), judged + 1, 10000);
+}
+
 void DesktopTest::aBurstOfRealKeysEndsWithEveryMarkerOnTheFinalMap()
 {
     if (!usesXdotool())
@@ -232,13 +290,18 @@ void DesktopTest::aBurstOfRealKeysEndsWithEveryMarkerOnTheFinalMap()
     QStringList keys = {QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("0")};
     for (int k = 0; k < Pairs; ++k)
         keys << QStringLiteral("plus") << QStringLiteral("6");
+    QElapsedTimer clock;
+    clock.start();
     QProcess sender;
     sender.start(QStringLiteral("xdotool"), keys);
     QVERIFY(sender.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(sender.state() == QProcess::NotRunning, 120000);
+    QTRY_VERIFY_WITH_TIMEOUT(sender.state() == QProcess::NotRunning, 400000);
     QCOMPARE(sender.exitCode(), 0);
-    const MapRect expected {before.left + Pairs * Navigation::MoveStep, before.top,
-        before.width + Pairs * Navigation::ZoomStep, before.height + Pairs * Navigation::ZoomStep};
+    qInfo("xdotool sent %d keys in %lld ms", 2 * Pairs, clock.elapsed());
+    // One key after another, in single precision as the game does it.
+    MapRect expected = before;
+    for (int k = 0; k < Pairs; ++k)
+        expected = Navigation::moveRight(Navigation::zoomIn(expected));
     QTRY_VERIFY_WITH_TIMEOUT(map->mapRect() == expected && !m_window->isPlacing(), 60000);
     for (int i = 1; i <= StateCount; ++i) {
         const Anchor a = parseAnchor(positionText(i));
