@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Veltrana developers
+# SPDX-License-Identifier: MIT
+#
 # Measures Veltrana: start-up to the first complete frame (beside a
 # picture-only build of the game and an empty window), one navigation step at
 # four zoom levels, peak memory while zooming, each at device pixel ratio 1

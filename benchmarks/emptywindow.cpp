@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Veltrana developers
+// SPDX-License-Identifier: MIT
+
 // The yardstick for the start-up benchmark: an empty main window with a menu
 // bar like the game's, shown the same way, ending the process once its first
 // frame has reached the display. Prints the same moments as firstframe.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Veltrana developers
+// SPDX-License-Identifier: MIT
+
 // Starts the game window the way the game's main() does and ends the process
 // as soon as the first frame showing the map with all fifty markers has
 // reached the display. Prints the moments it passed, for the start-up

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Veltrana developers
+// SPDX-License-Identifier: MIT
+
 // Map drawing benchmark: what one paint of the whole window's map costs when
 // drawn from the picture and when drawn from the outlines, at 1, 4, 16 and
 // 64 times the fitted width and at device pixel ratios 1 and 2, into an

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Veltrana developers
+// SPDX-License-Identifier: MIT
+
 // Memory benchmark: peak resident memory of the game once start-up has shown
 // the map, then while "+" is pressed 500 times at the keyboard's auto-repeat
 // rate (one press each 40 ms, as when the key is held down), each press

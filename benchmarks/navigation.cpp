@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Veltrana developers
+// SPDX-License-Identifier: MIT
+
 // Navigation benchmark: the time of one "+" and one "6" typed into the game
 // window, from the key event to the repainted window reaching the display.
 // That covers the rectangle change, the re-placement of the fifty markers

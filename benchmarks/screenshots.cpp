@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Veltrana developers
+// SPDX-License-Identifier: MIT
+
 // Saves what a player sees, to judge the map's quality by eye: the map
 // fitted to the screen, after 20 presses of "+", 12 times the fitted size
 // with the Kansas marker's anchor in the middle, 1, 8 and 64 times the fitted

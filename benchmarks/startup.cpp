@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Veltrana developers
+// SPDX-License-Identifier: MIT
+
 // Start-up benchmark: launches the game's first-frame program, the same
 // game without the map's outlines (picture only), and the empty window
 // yardstick by turns, each many times, timing every run from outside,

@@ -1,4 +1,7 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 The Veltrana developers
+# SPDX-License-Identifier: MIT
+#
 # Regenerates the game's map picture, map/assets/usmap.jpg, the same map as
 # vector data, map/assets/usmap.vec, and the table of state fill colours
 # beside them, map/assets/state-colours.txt.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Veltrana developers
+// SPDX-License-Identifier: MIT
+
 // Fill colours: a small light palette, assigned so that states sharing a
 // border (or meeting at a point, or lying within a hair of each other on the
 // picture) never get the same one.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Veltrana developers
+// SPDX-License-Identifier: MIT
+
 // Planar helpers on shapes: a shape is a list of polygons, a polygon a list
 // of rings (outer ring first, then holes), a ring a list of [x, y] points
 // with the first point repeated at the end.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Veltrana developers
+// SPDX-License-Identifier: MIT
+
 // Where everything goes on the picture: an equal-area conic view of the
 // lower 48 fitted to the marker anchors, a gentle smooth adjustment for the
 // anchors the projection alone cannot reach, and the two insets.

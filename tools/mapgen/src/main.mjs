@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Veltrana developers
+// SPDX-License-Identifier: MIT
+
 // Generates Veltrana's map picture (as SVG; generate.sh rasterises it), the
 // same map as vector data, the table of state fill colours, and a report of
 // how each marker anchor sits on its state. Exits with status 1 when the map

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Veltrana developers
+// SPDX-License-Identifier: MIT
+
 // Writes the map as SVG: flat state fills, then every border once as a
 // black line, then the District of Columbia's mark.
 import { WIDTH, HEIGHT } from './layout.mjs';

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Veltrana developers
+// SPDX-License-Identifier: MIT
+
 import fs from 'node:fs';
 
 // The fifty states in the game's order (alphabetical, 1-based), with the

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Veltrana developers
+// SPDX-License-Identifier: MIT
+
 // Writes the map as compact vector data, the same drawing as the SVG that
 // becomes the picture, in the picture's own pixels. The game draws from it
 // where the picture would have to be enlarged.

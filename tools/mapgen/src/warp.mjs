@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Veltrana developers
+// SPDX-License-Identifier: MIT
+
 // Rubber-sheeting: a smooth displacement field over the picture, made of
 // Gaussian bumps on a regular lattice, optimised so that every anchor ends
 // up where it must (deep in its state, or in open water next to it) while the
