@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Veltrana developers
+# SPDX-License-Identifier: MIT
+#
 # Installs what is missing, builds Veltrana (Release) and starts it.
 #
 #   ./run.sh                     start the game

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Veltrana developers
+# SPDX-License-Identifier: MIT
+#
 # Installs what is missing, builds Veltrana with its tests and runs the whole
 # suite: headless on Qt's offscreen platform, on real desktops of its own (X11
 # with a window manager and Wayland, at scale 1 and 2), once more under a

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Veltrana developers
+# SPDX-License-Identifier: MIT
+#
 # Takes the README's screenshot again: the game at start-up on a virtual
 # 1920 x 1080 display (./run.sh --screenshot), scaled to 1280 x 720.
 set -euo pipefail

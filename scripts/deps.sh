@@ -1,4 +1,7 @@
 # shellcheck shell=bash disable=SC2034
+# SPDX-FileCopyrightText: 2026 The Veltrana developers
+# SPDX-License-Identifier: MIT
+#
 # Sourced by run.sh and test.sh: installs the Debian packages the build needs
 # when any is missing, through sudo when not root.
 

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Veltrana developers
+# SPDX-License-Identifier: MIT
+#
 # Renders the icon PNGs from the two SVG drawings beside this script. The PNGs
 # are kept in the repository, so a build needs neither tool; run this after
 # changing a drawing. Needs rsvg-convert (librsvg2-bin) and ImageMagick's

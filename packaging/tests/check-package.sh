@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Veltrana developers
+# SPDX-License-Identifier: MIT
+#
 # Builds the Debian package with CPack, checks its control fields, installs it
 # with dpkg into a scratch root (its own dpkg database, nothing touches the
 # system) and checks the installed files, then starts the installed program.

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Veltrana developers
+# SPDX-License-Identifier: MIT
+#
 # The menu entry passes desktop-file-validate with neither errors nor
 # warnings, and names one main category so that it appears once in the
 # applications menu (other hints are allowed).

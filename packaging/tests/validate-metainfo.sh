@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Veltrana developers
+# SPDX-License-Identifier: MIT
+#
 # The AppStream metainfo passes appstreamcli validate (which fails on any
 # error or warning) without looking anything up on the network, and holds
 # everything a software centre shows for a desktop application. The elements
