@@ -8,8 +8,12 @@
 #include "../app/gamewindow.h"
 #include "mapview.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QStringList>
+
+#include <algorithm>
 
 namespace Veltrana::Bench {
 
@@ -43,6 +47,40 @@ void startGame(GameWindow &window)
     while (!started || !isCompleteFrame(*window.mapView(), frames.paintedRegion()))
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     QObject::disconnect(connection);
+    settle();
+}
+
+int roundsOption(int fallback)
+{
+    const QStringList args = QCoreApplication::arguments();
+    if (const int i = int(args.indexOf(QStringLiteral("--rounds"))); i > 0 && i + 1 < args.size())
+        return std::max(1, args.at(i + 1).toInt());
+    return fallback;
+}
+
+const std::vector<int> &zoomFactors()
+{
+    static const std::vector<int> factors {1, 4, 16, 64};
+    return factors;
+}
+
+std::vector<MapRect> centredZoomLevels(GameWindow &window)
+{
+    const MapRect fitted = window.mapView()->mapRect();
+    std::vector<MapRect> rects;
+    for (int factor : zoomFactors()) {
+        window.mapView()->setMapRect({0, 0, fitted.width * factor, fitted.height * factor});
+        window.centerMap();
+        settle();
+        rects.push_back(window.mapView()->mapRect());
+    }
+    return rects;
+}
+
+void restoreMap(GameWindow &window, const MapRect &rect)
+{
+    window.mapView()->setMapRect(rect);
+    window.placeAllMarkers();
     settle();
 }
 

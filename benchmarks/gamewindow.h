@@ -4,6 +4,9 @@
 #pragma once
 
 #include "mappicture.h"
+#include "placement.h"
+
+#include <vector>
 
 namespace Veltrana {
 class GameWindow;
@@ -25,6 +28,18 @@ bool isCompleteFrame(const MapView &map, const QRegion &painted);
 // Shows the window as the game does and returns once start-up has finished
 // and its first complete frame has reached the display.
 void startGame(GameWindow &window);
+
+// The number after --rounds on the command line, or fallback.
+int roundsOption(int fallback);
+
+// The zoom levels the benchmarks measure: the map at 1, 4, 16 and 64 times
+// its fitted width, each centred as the "Center map" command puts it.
+const std::vector<int> &zoomFactors();
+std::vector<MapRect> centredZoomLevels(GameWindow &window);
+
+// Puts the map back at a measured rectangle, re-placing the markers as a
+// command would, outside the timed part.
+void restoreMap(GameWindow &window, const MapRect &rect);
 
 // What the map was last drawn from, in a word.
 inline const char *sourceName(MapPicture::Source source)

@@ -55,39 +55,19 @@ Step typeKey(GameWindow &window, FrameWatcher &frames, QChar c)
     return step;
 }
 
-// Puts the map back at the measured size, re-placing the markers as a
-// command would, outside the timed part.
-void restore(GameWindow &window, const MapRect &rect)
-{
-    window.mapView()->setMapRect(rect);
-    window.placeAllMarkers();
-    settle();
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    int rounds = 25;
-    const QStringList args = QCoreApplication::arguments();
-    if (const int i = int(args.indexOf(QStringLiteral("--rounds"))); i > 0 && i + 1 < args.size())
-        rounds = std::max(1, args.at(i + 1).toInt());
+    const int rounds = roundsOption(25);
 
     GameWindow window;
     startGame(window);
     FrameWatcher frames(window.mapView());
 
-    const MapRect fitted = window.mapView()->mapRect();
-    const std::vector<int> factors {1, 4, 16, 64};
-    std::vector<MapRect> rects;
-    for (int factor : factors) {
-        // Centred as the "Center map" command would put it.
-        window.mapView()->setMapRect({0, 0, fitted.width * factor, fitted.height * factor});
-        window.centerMap();
-        settle();
-        rects.push_back(window.mapView()->mapRect());
-    }
+    const std::vector<int> &factors = zoomFactors();
+    const std::vector<MapRect> rects = centredZoomLevels(window);
 
     struct Figures {
         std::vector<double> plus, six;
@@ -98,10 +78,10 @@ int main(int argc, char *argv[])
     constexpr int WarmUps = 2;
     for (int round = 0; round < WarmUps + rounds; ++round) {
         for (size_t k = 0; k < factors.size(); ++k) {
-            restore(window, rects[k]);
+            restoreMap(window, rects[k]);
             figures[k].source = window.mapView()->picture().lastSource();
             const Step plus = typeKey(window, frames, QLatin1Char('+'));
-            restore(window, rects[k]);
+            restoreMap(window, rects[k]);
             const Step six = typeKey(window, frames, QLatin1Char('6'));
             if (round < WarmUps)
                 continue;

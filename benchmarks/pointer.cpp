@@ -58,44 +58,27 @@ double timeDragStep(MapView *map)
     return ms;
 }
 
-void restore(GameWindow &window, const MapRect &rect)
-{
-    window.mapView()->setMapRect(rect);
-    window.placeAllMarkers();
-    settle();
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    int rounds = 25;
-    const QStringList args = QCoreApplication::arguments();
-    if (const int i = int(args.indexOf(QStringLiteral("--rounds"))); i > 0 && i + 1 < args.size())
-        rounds = std::max(1, args.at(i + 1).toInt());
+    const int rounds = roundsOption(25);
 
     GameWindow window;
     startGame(window);
     MapView *map = window.mapView();
 
-    const MapRect fitted = map->mapRect();
-    const std::vector<int> factors {1, 4, 16, 64};
-    std::vector<MapRect> rects;
-    for (int factor : factors) {
-        map->setMapRect({0, 0, fitted.width * factor, fitted.height * factor});
-        window.centerMap();
-        settle();
-        rects.push_back(map->mapRect());
-    }
+    const std::vector<int> &factors = zoomFactors();
+    const std::vector<MapRect> rects = centredZoomLevels(window);
 
     std::vector<std::vector<double>> wheel(factors.size()), drag(factors.size());
     constexpr int WarmUps = 2;
     for (int round = 0; round < WarmUps + rounds; ++round) {
         for (size_t k = 0; k < factors.size(); ++k) {
-            restore(window, rects[k]);
+            restoreMap(window, rects[k]);
             const double notch = timeWheelNotch(map);
-            restore(window, rects[k]);
+            restoreMap(window, rects[k]);
             const double step = timeDragStep(map);
             if (round < WarmUps)
                 continue;
