@@ -1,13 +1,14 @@
 // SPDX-FileCopyrightText: 2026 The Veltrana developers
 // SPDX-License-Identifier: MIT
 
-#include "gamewindow.h"
+#include "app/gamewindow.h"
+#include "map/navigation.h"
 
-#include "mappointerinput.h"
-#include "mapview.h"
-#include "pages.h"
-#include "statistics.h"
-#include "textsurface.h"
+#include "app/pages.h"
+#include "app/textsurface.h"
+#include "map/mappointerinput.h"
+#include "map/mapview.h"
+#include "quiz/statistics.h"
 
 #include <QAction>
 #include <QApplication>

@@ -3,8 +3,8 @@
 
 #pragma once
 
-#include "placement.h"
-#include "quiz.h"
+#include "map/placement.h"
+#include "quiz/quiz.h"
 
 #include <QMainWindow>
 #include <QPointer>

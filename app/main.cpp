@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Veltrana developers
 // SPDX-License-Identifier: MIT
 
-#include "gamewindow.h"
+#include "app/gamewindow.h"
 
 #include <QApplication>
 #include <QScreen>

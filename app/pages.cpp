@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Veltrana developers
 // SPDX-License-Identifier: MIT
 
-#include "pages.h"
+#include "app/pages.h"
 
 namespace Veltrana::Pages {
 

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Veltrana developers
 // SPDX-License-Identifier: MIT
 
-#include "textsurface.h"
+#include "app/textsurface.h"
 
 #include <QFontMetricsF>
 #include <QPaintEvent>

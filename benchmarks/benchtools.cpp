@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Veltrana developers
 // SPDX-License-Identifier: MIT
 
-#include "benchtools.h"
+#include "benchmarks/benchtools.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -5,7 +5,7 @@
 // bar like the game's, shown the same way, ending the process once its first
 // frame has reached the display. Prints the same moments as firstframe.
 
-#include "benchtools.h"
+#include "benchmarks/benchtools.h"
 
 #include <QApplication>
 #include <QMainWindow>

@@ -8,12 +8,12 @@
 // (their resource taken out before anything starts), as the picture-only
 // game the start-up is compared with.
 
-#include "benchtools.h"
-#include "gamewindow.h"
+#include "benchmarks/benchgame.h"
+#include "benchmarks/benchtools.h"
 
-#include "../app/gamewindow.h"
-#include "mappicture.h"
-#include "mapview.h"
+#include "app/gamewindow.h"
+#include "map/mappicture.h"
+#include "map/mapview.h"
 
 #include <QApplication>
 #include <QTimer>

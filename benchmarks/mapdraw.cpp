@@ -9,10 +9,10 @@
 // at the fitted size differ from the picture. These figures decide whether
 // the outlines could draw the map at every size.
 
-#include "benchtools.h"
+#include "benchmarks/benchtools.h"
 
-#include "mappicture.h"
-#include "mapvectors.h"
+#include "map/mappicture.h"
+#include "map/mapvectors.h"
 
 #include <QGuiApplication>
 #include <QPainter>

@@ -8,12 +8,12 @@
 // rare slow ones, when the map's growth calls for a larger copy of the
 // picture that was not decoded ahead.
 
-#include "benchtools.h"
-#include "gamewindow.h"
+#include "benchmarks/benchgame.h"
+#include "benchmarks/benchtools.h"
 
-#include "../app/gamewindow.h"
-#include "mappicture.h"
-#include "mapview.h"
+#include "app/gamewindow.h"
+#include "map/mappicture.h"
+#include "map/mapview.h"
 
 #include <QApplication>
 #include <QKeyEvent>

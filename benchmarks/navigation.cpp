@@ -10,12 +10,12 @@
 // what each size is drawn from: the picture, or its outlines where the
 // picture would be enlarged on the screen's device pixels.
 
-#include "benchtools.h"
-#include "gamewindow.h"
+#include "benchmarks/benchgame.h"
+#include "benchmarks/benchtools.h"
 
-#include "../app/gamewindow.h"
-#include "mappicture.h"
-#include "mapview.h"
+#include "app/gamewindow.h"
+#include "map/mappicture.h"
+#include "map/mapview.h"
 
 #include <QApplication>
 #include <QKeyEvent>

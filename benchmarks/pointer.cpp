@@ -8,11 +8,11 @@
 // width, taking turns between the sizes so that the machine's noise falls on
 // all of them alike. A drag keeps up with a 60 Hz display below 16 ms.
 
-#include "benchtools.h"
-#include "gamewindow.h"
+#include "benchmarks/benchgame.h"
+#include "benchmarks/benchtools.h"
 
-#include "../app/gamewindow.h"
-#include "mapview.h"
+#include "app/gamewindow.h"
+#include "map/mapview.h"
 
 #include <QApplication>
 #include <QMouseEvent>

@@ -10,12 +10,12 @@
 // map was drawn from.
 // Usage: veltrana_screenshots <folder>
 
-#include "benchtools.h"
-#include "gamewindow.h"
+#include "benchmarks/benchgame.h"
+#include "benchmarks/benchtools.h"
 
-#include "../app/gamewindow.h"
-#include "mappicture.h"
-#include "mapview.h"
+#include "app/gamewindow.h"
+#include "map/mappicture.h"
+#include "map/mapview.h"
 
 #include <QApplication>
 #include <QDir>

@@ -8,9 +8,9 @@
 // frame reached the display (which the child reports on the same monotonic
 // clock) and to its exit. Prints medians and the in-process breakdown.
 
-#include "benchtools.h"
+#include "benchmarks/benchtools.h"
 
-#include "mappicture.h"
+#include "map/mappicture.h"
 
 #include <QCoreApplication>
 #include <QDir>

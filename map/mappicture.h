@@ -3,7 +3,7 @@
 
 #pragma once
 
-#include "mapvectors.h"
+#include "map/mapvectors.h"
 
 #include <QByteArray>
 #include <QImage>

@@ -3,7 +3,7 @@
 
 #pragma once
 
-#include "placement.h"
+#include "map/placement.h"
 
 #include <QCursor>
 #include <QObject>

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Veltrana developers
 // SPDX-License-Identifier: MIT
 
-#include "mapvectors.h"
+#include "map/mapvectors.h"
 
 #include <QFile>
 #include <QPaintDevice>

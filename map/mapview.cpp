@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Veltrana developers
 // SPDX-License-Identifier: MIT
 
-#include "mapview.h"
+#include "map/mapview.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>

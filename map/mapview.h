@@ -3,9 +3,9 @@
 
 #pragma once
 
-#include "mappicture.h"
-#include "placement.h"
-#include "statedata.h"
+#include "data/statedata.h"
+#include "map/mappicture.h"
+#include "map/placement.h"
 
 #include <QColor>
 #include <QFont>

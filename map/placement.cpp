@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Veltrana developers
 // SPDX-License-Identifier: MIT
 
-#include "placement.h"
+#include "map/placement.h"
 
 #include <QStringList>
 
@@ -80,86 +80,5 @@ float markerTop(const MapRect &map, const Anchor &anchor, float markerHeight)
     const float half = markerHeight / 2.0f;
     return wholeTwips(double(map.top) + double(map.height) * anchor.y / 100.0 - double(half));
 }
-
-namespace Navigation {
-
-MapRect zoomIn(MapRect r)
-{
-    r.width = r.width + ZoomStep;
-    r.height = r.height + ZoomStep;
-    return r;
-}
-
-MapRect zoomOut(MapRect r)
-{
-    if (r.width > SmallestSide && r.height > SmallestSide) {
-        r.width = r.width - ZoomStep;
-        r.height = r.height - ZoomStep;
-    }
-    return r;
-}
-
-MapRect moveDown(MapRect r)
-{
-    r.top = r.top + MoveStep;
-    return r;
-}
-
-MapRect moveUp(MapRect r)
-{
-    r.top = r.top - MoveStep;
-    return r;
-}
-
-MapRect moveLeft(MapRect r)
-{
-    r.left = r.left - MoveStep;
-    return r;
-}
-
-MapRect moveRight(MapRect r)
-{
-    r.left = r.left + MoveStep;
-    return r;
-}
-
-MapRect centred(MapRect r, double areaWidth, double areaHeight)
-{
-    r.left = float(areaWidth / 2.0 - double(r.width) / 2.0);
-    r.top = float(areaHeight / 2.0 - double(r.height) / 2.0);
-    return r;
-}
-
-MapRect fitted(double areaWidth, double areaHeight)
-{
-    return MapRect {0.0f, 0.0f, float(areaWidth), float(areaHeight)};
-}
-
-namespace {
-// The six navigation characters, as the digits of the numeric keypad lie.
-struct CharacterRule {
-    char16_t character;
-    Rule rule;
-};
-constexpr CharacterRule CharacterRules[] = {
-    {u'+', zoomIn},
-    {u'-', zoomOut},
-    {u'2', moveDown},
-    {u'4', moveLeft},
-    {u'6', moveRight},
-    {u'8', moveUp},
-};
-} // namespace
-
-Rule ruleFor(QChar c)
-{
-    for (const CharacterRule &entry : CharacterRules) {
-        if (entry.character == c.unicode())
-            return entry.rule;
-    }
-    return nullptr;
-}
-
-} // namespace Navigation
 
 } // namespace Veltrana

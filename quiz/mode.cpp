@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Veltrana developers
 // SPDX-License-Identifier: MIT
 
-#include "mode.h"
+#include "quiz/mode.h"
 
 namespace Veltrana {
 

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Veltrana developers
 // SPDX-License-Identifier: MIT
 
-#include "quiz.h"
+#include "quiz/quiz.h"
 
 #include <utility>
 

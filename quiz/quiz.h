@@ -3,10 +3,10 @@
 
 #pragma once
 
-#include "mode.h"
-#include "round.h"
-#include "statedata.h"
-#include "statistics.h"
+#include "data/statedata.h"
+#include "quiz/mode.h"
+#include "quiz/round.h"
+#include "quiz/statistics.h"
 
 #include <QString>
 

@@ -1,9 +1,9 @@
 // SPDX-FileCopyrightText: 2026 The Veltrana developers
 // SPDX-License-Identifier: MIT
 
-#include "round.h"
+#include "quiz/round.h"
 
-#include "statedata.h"
+#include "data/statedata.h"
 
 #include <QTime>
 

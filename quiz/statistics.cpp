@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Veltrana developers
 // SPDX-License-Identifier: MIT
 
-#include "statistics.h"
+#include "quiz/statistics.h"
 
 #include <algorithm>
 #include <cmath>

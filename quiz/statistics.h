@@ -3,7 +3,7 @@
 
 #pragma once
 
-#include "mode.h"
+#include "quiz/mode.h"
 
 #include <QString>
 #include <QStringList>

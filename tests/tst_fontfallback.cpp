@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The Veltrana developers
 // SPDX-License-Identifier: MIT
 
-#include "mapview.h"
-#include "textsurface.h"
+#include "app/textsurface.h"
+#include "map/mapview.h"
 
 #include <QApplication>
 #include <QFile>

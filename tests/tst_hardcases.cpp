@@ -5,11 +5,11 @@
 // markers: closing it from a command running inside a re-placement, and
 // navigation without limits (ten thousand zooms, ten thousand moves).
 
-#include "gamewindow.h"
-#include "mapview.h"
-#include "statedata.h"
-#include "testsupport.h"
-#include "textsurface.h"
+#include "app/gamewindow.h"
+#include "app/textsurface.h"
+#include "data/statedata.h"
+#include "map/mapview.h"
+#include "tests/support/testsupport.h"
 
 #include <QAction>
 #include <QApplication>

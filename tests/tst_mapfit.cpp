@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The Veltrana developers
 // SPDX-License-Identifier: MIT
 
-#include "mapvectors.h"
-#include "statedata.h"
+#include "data/statedata.h"
+#include "map/mapvectors.h"
 
 #include <QColor>
 #include <QFile>

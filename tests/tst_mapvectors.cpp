@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The Veltrana developers
 // SPDX-License-Identifier: MIT
 
-#include "mappicture.h"
-#include "mapvectors.h"
+#include "map/mappicture.h"
+#include "map/mapvectors.h"
 
 #include <QFile>
 #include <QPainter>

@@ -1,7 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The Veltrana developers
 // SPDX-License-Identifier: MIT
 
-#include "placement.h"
+#include "map/navigation.h"
+#include "map/placement.h"
 
 #include <QTest>
 

@@ -1,9 +1,9 @@
 // SPDX-FileCopyrightText: 2026 The Veltrana developers
 // SPDX-License-Identifier: MIT
 
-#include "mappointerinput.h"
-#include "mapview.h"
-#include "pointernavigation.h"
+#include "map/mappointerinput.h"
+#include "map/mapview.h"
+#include "map/navigation.h"
 
 #include <QApplication>
 #include <QGestureEvent>

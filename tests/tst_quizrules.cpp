@@ -1,10 +1,10 @@
 // SPDX-FileCopyrightText: 2026 The Veltrana developers
 // SPDX-License-Identifier: MIT
 
-#include "quiz.h"
-#include "round.h"
-#include "statedata.h"
-#include "statistics.h"
+#include "data/statedata.h"
+#include "quiz/quiz.h"
+#include "quiz/round.h"
+#include "quiz/statistics.h"
 
 #include <QTest>
 

@@ -15,12 +15,12 @@
 // A failing run prints its seed and event number; replaying with the same
 // seed and that many events stops at the same place.
 
-#include "gamewindow.h"
-#include "mapview.h"
-#include "pointernavigation.h"
-#include "statedata.h"
-#include "testsupport.h"
-#include "textsurface.h"
+#include "app/gamewindow.h"
+#include "app/textsurface.h"
+#include "data/statedata.h"
+#include "map/mapview.h"
+#include "map/navigation.h"
+#include "tests/support/testsupport.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Veltrana developers
 // SPDX-License-Identifier: MIT
 
-#include "statedata.h"
+#include "data/statedata.h"
 
 #include <QRegularExpression>
 #include <QTest>

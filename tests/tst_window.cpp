@@ -1,12 +1,12 @@
 // SPDX-FileCopyrightText: 2026 The Veltrana developers
 // SPDX-License-Identifier: MIT
 
-#include "gamewindow.h"
-#include "mapview.h"
-#include "pages.h"
-#include "statistics.h"
-#include "testsupport.h"
-#include "textsurface.h"
+#include "app/gamewindow.h"
+#include "app/pages.h"
+#include "app/textsurface.h"
+#include "map/mapview.h"
+#include "quiz/statistics.h"
+#include "tests/support/testsupport.h"
 
 #include <QAction>
 #include <QMenuBar>

@@ -1,11 +1,12 @@
 // SPDX-FileCopyrightText: 2026 The Veltrana developers
 // SPDX-License-Identifier: MIT
 
-#include "gamewindow.h"
-#include "mapview.h"
-#include "placement.h"
-#include "statedata.h"
-#include "textsurface.h"
+#include "app/gamewindow.h"
+#include "app/textsurface.h"
+#include "data/statedata.h"
+#include "map/mapview.h"
+#include "map/navigation.h"
+#include "map/placement.h"
 
 #include <QAction>
 #include <QApplication>

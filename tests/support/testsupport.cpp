@@ -1,11 +1,11 @@
 // SPDX-FileCopyrightText: 2026 The Veltrana developers
 // SPDX-License-Identifier: MIT
 
-#include "testsupport.h"
+#include "tests/support/testsupport.h"
 
-#include "mapview.h"
-#include "placement.h"
-#include "statedata.h"
+#include "data/statedata.h"
+#include "map/mapview.h"
+#include "map/placement.h"
 
 #include <QCoreApplication>
 #include <QFile>

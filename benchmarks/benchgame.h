@@ -3,8 +3,8 @@
 
 #pragma once
 
-#include "mappicture.h"
-#include "placement.h"
+#include "map/mappicture.h"
+#include "map/placement.h"
 
 #include <vector>
 

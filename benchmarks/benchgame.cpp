@@ -1,12 +1,12 @@
 // SPDX-FileCopyrightText: 2026 The Veltrana developers
 // SPDX-License-Identifier: MIT
 
-#include "gamewindow.h"
+#include "benchmarks/benchgame.h"
 
-#include "benchtools.h"
+#include "benchmarks/benchtools.h"
 
-#include "../app/gamewindow.h"
-#include "mapview.h"
+#include "app/gamewindow.h"
+#include "map/mapview.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

@@ -3,9 +3,36 @@
 
 #pragma once
 
-#include "placement.h"
+#include "map/maprect.h"
+
+#include <QChar>
 
 namespace Veltrana {
+
+// The navigation rules: each returns the rectangle after one command.
+namespace Navigation {
+constexpr float ZoomStep = 500.0f;
+constexpr float MoveStep = 1000.0f;
+constexpr float SmallestSide = 9000.0f;
+
+MapRect zoomIn(MapRect r);
+// Refused (rectangle unchanged) unless both sides are above the smallest side.
+MapRect zoomOut(MapRect r);
+MapRect moveDown(MapRect r);
+MapRect moveUp(MapRect r);
+MapRect moveLeft(MapRect r);
+MapRect moveRight(MapRect r);
+// Centres the map in an area of the given size (twips), without rounding.
+MapRect centred(MapRect r, double areaWidth, double areaHeight);
+// The whole area, from its top-left corner.
+MapRect fitted(double areaWidth, double areaHeight);
+
+// One command's rule: the rectangle after the command.
+using Rule = MapRect (*)(MapRect);
+// The rule a typed character runs: "+" and "-" zoom, "2", "4", "6" and "8"
+// move the map down, left, right and up. Any other character runs none.
+Rule ruleFor(QChar c);
+} // namespace Navigation
 
 // The rules behind pointer navigation: zooming the map around a point and
 // moving it by the pointer's travel. Like the key commands they take a
