@@ -3,28 +3,17 @@
 
 #include "map/mappicture.h"
 
-#include <QFile>
+#include "map/mapdrawing.h"
+
 #include <QFileInfo>
-#include <QPaintDevice>
 #include <QPainter>
 #include <QRegion>
-#include <QResource>
 #include <QtDebug>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <csetjmp>
-#include <cstdio>
-#include <cstdlib>
 #include <system_error>
-
-// jpeglib.h needs FILE and size_t declared first.
-#include <jpeglib.h>
-
-#if !defined(JCS_ALPHA_EXTENSIONS)
-#error "The map picture needs libjpeg-turbo (cropped decoding and 32-bit pixel output)"
-#endif
 
 namespace Veltrana {
 
@@ -48,85 +37,7 @@ constexpr double WindowsCached = 2.25;
 constexpr qint64 SmallestBudget = 1 << 20;
 constexpr qint64 BytesPerPixel = 4;
 
-// 0xffRRGGBB in memory, which is what QImage::Format_RGB32 holds.
-#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
-constexpr J_COLOR_SPACE PixelLayout = JCS_EXT_BGRA;
-#else
-constexpr J_COLOR_SPACE PixelLayout = JCS_EXT_ARGB;
-#endif
-
-// The decoder's error handling: the first message is kept, and an error
-// jumps back to the caller.
-struct DecoderErrors {
-    jpeg_error_mgr manager; // first, so that the decoder's pointer is ours
-    std::jmp_buf failed;
-    char message[JMSG_LENGTH_MAX] = {};
-};
-
-DecoderErrors *errorsOf(j_common_ptr info) { return reinterpret_cast<DecoderErrors *>(info->err); }
-
-void keepMessage(j_common_ptr info)
-{
-    DecoderErrors *errors = errorsOf(info);
-    if (!errors->message[0])
-        (*info->err->format_message)(info, errors->message);
-}
-
-// An error's message replaces any warning before it.
-[[noreturn]] void abandonDecoding(j_common_ptr info)
-{
-    (*info->err->format_message)(info, errorsOf(info)->message);
-    std::longjmp(errorsOf(info)->failed, 1);
-}
-
-void watchErrors(jpeg_decompress_struct &info, DecoderErrors &errors)
-{
-    info.err = jpeg_std_error(&errors.manager);
-    errors.manager.error_exit = abandonDecoding;
-    // Warnings (such as a truncated file) are not fatal: what decodes is
-    // drawn, and the first warning is kept to be reported.
-    errors.manager.output_message = keepMessage;
-}
-
-void releasePixels(void *pixels) { std::free(pixels); }
-
 qint64 area(const QSize &size) { return qint64(size.width()) * size.height(); }
-
-// The most memory decoding part can take: the decoder widens it to its block
-// grid (at most four blocks of colour samples) and by one column a side.
-qint64 decodedBytes(int scale, const QRect &part)
-{
-    const int widening = 2 * (4 * scale + 1);
-    return qint64(part.width() + widening) * part.height() * BytesPerPixel;
-}
-
-// The picture's size from its header; empty, with the reason, when the
-// data holds no JPEG.
-QSize jpegSize(const QByteArray &jpeg, QString &problem)
-{
-    jpeg_decompress_struct info;
-    DecoderErrors errors;
-    watchErrors(info, errors);
-    if (setjmp(errors.failed)) {
-        jpeg_destroy_decompress(&info);
-        problem = QString::fromLatin1(errors.message);
-        return {};
-    }
-    jpeg_create_decompress(&info);
-    jpeg_mem_src(&info, reinterpret_cast<const unsigned char *>(jpeg.constData()),
-        static_cast<unsigned long>(jpeg.size()));
-    jpeg_read_header(&info, TRUE);
-    const QSize size(int(info.image_width), int(info.image_height));
-    jpeg_destroy_decompress(&info);
-    if (size.isEmpty())
-        problem = QStringLiteral("no picture in the data");
-    return size;
-}
-
-qreal painterRatio(const QPainter &painter)
-{
-    return painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-}
 
 // Where the outlines of a picture are kept: beside it, under the same name
 // ending in .vec. Empty when there are none.
@@ -139,80 +50,6 @@ QString vectorTwin(const QString &picture)
 }
 
 } // namespace
-
-DecodedPart decodeJpeg(QByteArray jpeg, int scale, QRect wanted)
-{
-    DecodedPart result;
-    if (scale < 1 || scale > MapPicture::FullScale) {
-        result.problem = QStringLiteral("no such scale");
-        return result;
-    }
-
-    // libjpeg reports errors by jumping back here, past no destructor: the
-    // pixels are plain malloc'ed memory until the decoder is done with them.
-    jpeg_decompress_struct info;
-    DecoderErrors errors;
-    watchErrors(info, errors);
-    uchar *volatile pixels = nullptr;
-    if (setjmp(errors.failed)) {
-        jpeg_destroy_decompress(&info);
-        std::free(pixels);
-        result.problem = QString::fromLatin1(errors.message);
-        return result;
-    }
-    jpeg_create_decompress(&info);
-    jpeg_mem_src(&info, reinterpret_cast<const unsigned char *>(jpeg.constData()),
-        static_cast<unsigned long>(jpeg.size()));
-    jpeg_read_header(&info, TRUE);
-    info.scale_num = unsigned(scale);
-    info.scale_denom = MapPicture::FullScale;
-    info.out_color_space = PixelLayout;
-    jpeg_calc_output_dimensions(&info);
-    const int fullWidth = int(info.output_width);
-    const QRect part = wanted.intersected(QRect(0, 0, fullWidth, int(info.output_height)));
-    if (part.isEmpty()) {
-        jpeg_destroy_decompress(&info);
-        return result;
-    }
-    jpeg_start_decompress(&info);
-
-    // Columns outside the part are neither transformed nor converted; rows
-    // above it are only entropy-decoded. Smooth upsampling of subsampled
-    // colour needs each pixel's neighbours, so one more column is decoded on
-    // each side and not kept.
-    JDIMENSION left = JDIMENSION(std::max(0, part.x() - 1));
-    JDIMENSION width = JDIMENSION(std::min(fullWidth, part.right() + 2)) - left;
-    if (int(width) < fullWidth)
-        jpeg_crop_scanline(&info, &left, &width);
-    else
-        left = 0;
-    const size_t stride = size_t(width) * 4;
-    pixels = static_cast<uchar *>(std::malloc(stride * size_t(part.height())));
-    if (!pixels) {
-        jpeg_destroy_decompress(&info);
-        result.problem = QStringLiteral("out of memory");
-        return result;
-    }
-    if (part.y() > 0)
-        jpeg_skip_scanlines(&info, JDIMENSION(part.y()));
-    for (int row = 0; row < part.height(); ++row) {
-        JSAMPROW line = pixels + size_t(row) * stride;
-        jpeg_read_scanlines(&info, &line, 1);
-    }
-    if (info.output_scanline == info.output_height)
-        jpeg_finish_decompress(&info);
-    else
-        jpeg_abort_decompress(&info);
-    jpeg_destroy_decompress(&info);
-
-    const int first = left > 0 ? int(left) + 1 : 0;
-    const int end = int(left + width) < fullWidth ? int(left + width) - 1 : fullWidth;
-    result.area = QRect(first, part.y(), end - first, part.height());
-    result.image = QImage(pixels + size_t(first - int(left)) * 4, end - first, part.height(),
-        qsizetype(stride), QImage::Format_RGB32, releasePixels, pixels);
-    result.problem = QString::fromLatin1(errors.message);
-    return result;
-}
 
 MapPicture::~MapPicture()
 {
@@ -261,20 +98,7 @@ bool MapPicture::load(const QString &path)
     m_warned = 0;
 
     QString problem;
-    if (path.startsWith(QLatin1Char(':'))) {
-        // Built-in pictures are read in place, without a copy.
-        const QResource resource(path);
-        if (resource.isValid())
-            m_data = resource.uncompressedData();
-        else
-            problem = QStringLiteral("no such resource");
-    } else {
-        QFile file(path);
-        if (file.open(QIODevice::ReadOnly))
-            m_data = file.readAll();
-        else
-            problem = file.errorString();
-    }
+    MapDrawing::readData(path, m_data, problem);
     if (problem.isEmpty())
         m_sourceSize = jpegSize(m_data, problem);
     if (m_sourceSize.isEmpty()) {
@@ -377,7 +201,7 @@ void MapPicture::prepareCopy(int scale, const QSizeF &viewport)
     // Only what fits beside the copies held, so that the budget holds even
     // while the decoding runs.
     const QRect whole(QPoint(0, 0), scaledSize(scale));
-    if (cachedBytes() + decodedBytes(scale, whole) > cacheBudget(viewport))
+    if (cachedBytes() + jpegDecodedBytes(scale, whole) > cacheBudget(viewport))
         return;
     // The thread gets its own reference to the compressed bytes and never
     // sees this object.
@@ -454,12 +278,12 @@ const MapPicture::Copy *MapPicture::copyCovering(
     if (area(part.size()) >= WholeCopyShare * area(whole.size()))
         part = whole;
     const qint64 budget = cacheBudget(viewport);
-    if (decodedBytes(scale, part) > budget)
+    if (jpegDecodedBytes(scale, part) > budget)
         part = needed;
 
     // Make room first, so that old and new copies never add up past the budget.
     qint64 held = cachedBytes();
-    const qint64 coming = decodedBytes(scale, part);
+    const qint64 coming = jpegDecodedBytes(scale, part);
     while (!m_copies.empty() && held + coming > budget) {
         held -= m_copies.front().image.sizeInBytes();
         m_copies.erase(m_copies.begin());
@@ -532,15 +356,8 @@ bool MapPicture::drawPicture(QPainter &painter, const QRectF &target, const QRec
         return false;
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    // A few separate rectangles (a marker's old and new place) are cheaper
-    // to draw one by one than their bounding box.
-    constexpr int FewRects = 8;
-    if (exposed.rectCount() <= FewRects) {
-        for (const QRect &r : exposed)
-            drawPart(painter, *copy, target, r);
-    } else {
-        drawPart(painter, *copy, target, exposed.boundingRect());
-    }
+    MapDrawing::forExposedRects(
+        exposed, [&](const QRect &r) { drawPart(painter, *copy, target, r); });
     painter.restore();
     lookAhead(scale, deviceTarget, deviceViewport);
     return true;
@@ -551,7 +368,7 @@ void MapPicture::draw(
 {
     if (target.width() <= 0 || target.height() <= 0 || !target.intersects(viewport))
         return;
-    const qreal ratio = painterRatio(painter);
+    const qreal ratio = MapDrawing::deviceRatio(painter);
     Source source = sourceFor(target.size() * ratio);
     if (source == Source::Vectors) {
         if (const MapVectors *outlines = vectors()) {

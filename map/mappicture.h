@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include "map/jpegreader.h"
 #include "map/mapvectors.h"
 
 #include <QByteArray>
@@ -19,21 +20,6 @@ class QPainter;
 class QRegion;
 
 namespace Veltrana {
-
-// A part of a JPEG decoded at a scale: the pixels, the area of the scaled
-// picture they cover, and what went wrong, if anything. A damaged picture
-// may still give the part that decoded (with a problem noted); one that
-// cannot be decoded gives a null image.
-struct DecodedPart {
-    QImage image;
-    QRect area;
-    QString problem;
-};
-
-// Decodes area (pixels of the copy at scale/8 of the full size) of a JPEG.
-// The decoder may widen the area to its block grid; the result says what it
-// covers. It touches nothing but its arguments, so any thread may run it.
-DecodedPart decodeJpeg(QByteArray jpeg, int scale, QRect area);
 
 // The political map picture and, for the built-in map, its twin as outlines.
 //
@@ -52,7 +38,7 @@ DecodedPart decodeJpeg(QByteArray jpeg, int scale, QRect area);
 class MapPicture {
 public:
     static QString defaultPath() { return QStringLiteral(":/map/usmap.jpg"); }
-    static constexpr int FullScale = 8; // the decoder's scales are n/8
+    static constexpr int FullScale = JpegFullScale;
 
     enum class Source { None, Picture, Vectors, Ground };
 

@@ -3,12 +3,11 @@
 
 #include "map/mapvectors.h"
 
-#include <QFile>
-#include <QPaintDevice>
+#include "map/mapdrawing.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QRegion>
-#include <QResource>
 #include <QtEndian>
 
 #include <algorithm>
@@ -189,11 +188,6 @@ bool clipSegment(const QPointF &a, const QPointF &b, const QRectF &r, double &t0
     return t0 <= t1;
 }
 
-qreal painterRatio(const QPainter &painter)
-{
-    return painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-}
-
 void addFill(QPainterPath &out, const MapVectors::Path &path, const QRectF &clip, const Mapping &m,
     std::vector<QPointF> &scratch)
 {
@@ -283,22 +277,10 @@ void addStroke(
 bool MapVectors::load(const QString &path)
 {
     QByteArray data;
-    if (path.startsWith(QLatin1Char(':'))) {
-        const QResource resource(path);
-        if (!resource.isValid()) {
-            m_layers.clear();
-            m_error = QStringLiteral("no such resource");
-            return false;
-        }
-        data = resource.uncompressedData();
-    } else {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            m_layers.clear();
-            m_error = file.errorString();
-            return false;
-        }
-        data = file.readAll();
+    if (!MapDrawing::readData(path, data, m_error)) {
+        m_layers.clear();
+        m_sourceSize = QSize();
+        return false;
     }
     return parse(data);
 }
@@ -417,14 +399,7 @@ void MapVectors::draw(QPainter &painter, const QRectF &target, const QRegion &ex
         return;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
-    // As for the picture: a few separate rectangles are cheaper one by one.
-    constexpr int FewRects = 8;
-    if (exposed.rectCount() <= FewRects) {
-        for (const QRect &r : exposed)
-            drawTiles(painter, target, r);
-    } else {
-        drawTiles(painter, target, exposed.boundingRect());
-    }
+    MapDrawing::forExposedRects(exposed, [&](const QRect &r) { drawTiles(painter, target, r); });
     painter.restore();
 }
 
@@ -436,7 +411,7 @@ void MapVectors::drawTiles(QPainter &painter, const QRectF &target, const QRect 
     // larger the tiles. They lie on a grid of multiples of four pixels,
     // which are whole device pixels at ratios of 1, 1.25, 1.5, 2 and 3, so
     // that tiles meet without a seam.
-    const qreal ratio = painterRatio(painter);
+    const qreal ratio = MapDrawing::deviceRatio(painter);
     const double scale = std::sqrt(target.width() / m_sourceSize.width() * target.height()
         / m_sourceSize.height() * ratio * ratio);
     constexpr int Grid = 4;
@@ -456,7 +431,7 @@ void MapVectors::drawPart(QPainter &painter, const QRectF &target, const QRectF 
     const QRectF visible = exposed.intersected(target);
     if (visible.isEmpty())
         return;
-    const qreal ratio = painterRatio(painter);
+    const qreal ratio = MapDrawing::deviceRatio(painter);
     Mapping m;
     m.origin = target.topLeft();
     m.kx = target.width() / m_sourceSize.width();
