@@ -1,17 +1,19 @@
 // SPDX-FileCopyrightText: 2026 The Veltrana developers
 // SPDX-License-Identifier: MIT
 
-// Map drawing benchmark: what one paint of the whole window's map costs when
-// drawn from the picture and when drawn from the outlines, at 1, 4, 16 and
-// 64 times the fitted width and at device pixel ratios 1 and 2, into an
-// image the size of a full-HD window's map view. Also the repaint of two
-// marker boxes, the reading of the outlines, and how far the outlines drawn
-// at the fitted size differ from the picture. These figures decide whether
-// the outlines could draw the map at every size.
+// Map drawing benchmark: what one paint of the whole map view costs when
+// drawn from the picture, from the outlines straight onto the screen, and
+// from the outlines' pieces kept drawn (all of them drawn anew after a zoom,
+// a pan that brings new ones into view, two marker boxes copied from them),
+// at 1, 4, 16 and 64 times the fitted width, on a full-HD window at device
+// pixel ratio 1 and 2 and a 4K window at ratio 1, offscreen. Also the
+// reading of the outlines and how far the outlines drawn at the fitted size
+// differ from the picture.
 
 #include "benchmarks/benchtools.h"
 
 #include "map/mappicture.h"
+#include "map/maptiles.h"
 #include "map/mapvectors.h"
 
 #include <QGuiApplication>
@@ -19,6 +21,7 @@
 #include <QRegion>
 
 #include <cstdio>
+#include <ctime>
 #include <functional>
 
 using namespace Veltrana;
@@ -26,17 +29,35 @@ using namespace Veltrana::Bench;
 
 namespace {
 
-const QSize View(1920, 1061); // the map view of a maximized full-HD window
+QSize View(1920, 1061); // the map view of a maximized window
 
-double timed(int rounds, const std::function<void()> &work)
+// Processor time of all the process's threads.
+std::int64_t cpuNs()
 {
-    std::vector<double> times;
+    timespec ts {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return std::int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+struct Timing {
+    double ms = 0; // median wall time
+    double cpuMs = 0; // median processor time, all threads
+};
+
+Timing timed(
+    int rounds, const std::function<void()> &work, const std::function<void()> &before = {})
+{
+    std::vector<double> times, cpu;
     for (int i = 0; i < rounds; ++i) {
+        if (before)
+            before();
         const std::int64_t start = nowNs();
+        const std::int64_t startCpu = cpuNs();
         work();
+        cpu.push_back(msBetween(startCpu, cpuNs()));
         times.push_back(msBetween(start, nowNs()));
     }
-    return median(times);
+    return {median(times), median(cpu)};
 }
 
 QRectF centred(double zoom)
@@ -73,17 +94,27 @@ int main(int argc, char *argv[])
         rounds = std::max(1, args.at(i + 1).toInt());
 
     MapVectors vectors;
-    const double parseMs = timed(rounds, [&] { vectors.load(); });
-    std::printf("Map drawing, map view %dx%d, %d rounds; outlines: %d points, read in %.2f ms\n",
-        View.width(), View.height(), rounds, vectors.pointCount(), parseMs);
-    std::printf("  %-5s %-5s %12s %-9s %10s %10s %10s %10s\n", "ratio", "zoom", "device width",
-        "game uses", "picture", "outlines", "2 boxes", "2 boxes");
-    std::printf("  %-5s %-5s %12s %-9s %10s %10s %10s %10s\n", "", "", "", "", "whole", "whole",
-        "picture", "outlines");
+    const double parseMs = timed(rounds, [&] { vectors.load(); }).ms;
+    std::printf("Map drawing, %d rounds; outlines: %d points, read in %.2f ms\n", rounds,
+        vectors.pointCount(), parseMs);
+    std::printf("  Whole view from the picture, from the outlines straight, from the outlines' "
+                "pieces all drawn anew\n  (processor time of all threads in brackets), a 67-pixel "
+                "pan from the pieces kept, two marker boxes\n");
+    std::printf("  %-16s %-5s %9s %-9s %9s %9s %18s %16s %9s %9s\n", "view", "zoom", "device",
+        "game uses", "picture", "outlines", "pieces anew", "pieces, pan", "2 boxes", "2 boxes");
+    std::printf("  %-16s %-5s %9s %-9s %9s %9s %18s %16s %9s %9s\n", "", "", "width", "", "", "",
+        "", "", "picture", "pieces");
 
-    const QRegion whole(QRect(QPoint(0, 0), View));
-    const QRegion boxes = QRegion(600, 400, 160, 27) + QRegion(620, 440, 160, 27);
-    for (const qreal ratio : {1.0, 2.0}) {
+    struct Screen {
+        QSize view;
+        qreal ratio;
+    };
+    const Screen screens[] = {{{1920, 1061}, 1}, {{1920, 1061}, 2}, {{3840, 2141}, 1}};
+    for (const Screen &screen : screens) {
+        View = screen.view;
+        const qreal ratio = screen.ratio;
+        const QRegion whole(QRect(QPoint(0, 0), View));
+        const QRegion boxes = QRegion(600, 400, 160, 27) + QRegion(620, 440, 160, 27);
         QImage image(View * ratio, QImage::Format_RGB32);
         image.setDevicePixelRatio(ratio);
         for (const double zoom : {1.0, 4.0, 16.0, 64.0}) {
@@ -102,25 +133,47 @@ int main(int argc, char *argv[])
                 p.setClipRegion(area);
                 vectors.draw(p, target, area);
             };
+            MapTiles tiles;
+            const auto drawPieces = [&](const QRectF &at, const QRegion &area) {
+                QPainter p(&image);
+                p.setClipRegion(area);
+                tiles.draw(p, vectors, at, QRectF(whole.boundingRect()), area);
+            };
             // The picture only where the game draws it; a warm-up paint
             // decodes its copy first.
-            double pictureMs = 0, pictureBoxesMs = 0;
+            Timing pictureWhole, pictureBoxes;
             if (usesPicture) {
                 drawPicture(whole);
-                pictureMs = timed(rounds, [&] { drawPicture(whole); });
-                pictureBoxesMs = timed(rounds, [&] { drawPicture(boxes); });
+                pictureWhole = timed(rounds, [&] { drawPicture(whole); });
+                pictureBoxes = timed(rounds, [&] { drawPicture(boxes); });
             }
-            const double outlinesMs = timed(rounds, [&] { drawOutlines(whole); });
-            const double outlinesBoxesMs = timed(rounds, [&] { drawOutlines(boxes); });
+            const Timing outlines = timed(rounds, [&] { drawOutlines(whole); });
+            const Timing anew = timed(
+                rounds, [&] { drawPieces(target, whole); }, [&] { tiles.clear(); });
+            // As "6" moves the map: the whole view is repainted, from the
+            // pieces kept where they are still in view.
+            const QRectF moved = target.translated(-1000.0 / 15.0, 0);
+            const Timing pan = timed(
+                rounds, [&] { drawPieces(moved, whole); },
+                [&] {
+                    tiles.clear();
+                    drawPieces(target, whole);
+                });
+            drawPieces(target, whole);
+            const Timing pieceBoxes = timed(rounds, [&] { drawPieces(target, boxes); });
             const auto figure = [](bool shown, double ms) {
-                return shown ? QString::asprintf("%7.2f ms", ms) : QStringLiteral("         -");
+                return shown ? QString::asprintf("%6.2f ms", ms) : QStringLiteral("        -");
             };
-            std::printf("  %-5.0f %4.0fx %9.0f px %-9s %10s %7.2f ms %10s %7.2f ms\n", ratio, zoom,
-                target.width() * ratio, usesPicture ? "picture" : "outlines",
-                qPrintable(figure(usesPicture, pictureMs)), outlinesMs,
-                qPrintable(figure(usesPicture, pictureBoxesMs)), outlinesBoxesMs);
+            std::printf("  %4dx%-4d at %-4g %4.0fx %9.0f %-9s %9s %6.2f ms %6.2f ms (%6.2f) "
+                        "%6.2f ms (%4.1f) %9s %6.2f ms\n",
+                View.width(), View.height(), ratio, zoom, target.width() * ratio,
+                usesPicture ? "picture" : "outlines",
+                qPrintable(figure(usesPicture, pictureWhole.ms)), outlines.ms, anew.ms, anew.cpuMs,
+                pan.ms, pan.cpuMs, qPrintable(figure(usesPicture, pictureBoxes.ms)), pieceBoxes.ms);
         }
     }
+    View = QSize(1920, 1061);
+    const QRegion whole(QRect(QPoint(0, 0), View));
 
     // Do the outlines look like the picture at the fitted size?
     MapPicture picture;

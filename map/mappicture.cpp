@@ -92,6 +92,7 @@ bool MapPicture::load(const QString &path)
     m_sourceSize = QSize();
     m_data.clear();
     m_path = path;
+    m_tiles.clear();
     m_vectors.reset();
     m_vectorPath = vectorTwin(path);
     m_lastSource = Source::None;
@@ -372,7 +373,7 @@ void MapPicture::draw(
     Source source = sourceFor(target.size() * ratio);
     if (source == Source::Vectors) {
         if (const MapVectors *outlines = vectors()) {
-            outlines->draw(painter, target, exposed);
+            m_tiles.draw(painter, *outlines, target, viewport, exposed);
             m_lastSource = Source::Vectors;
             return;
         }
@@ -380,12 +381,13 @@ void MapPicture::draw(
     }
     if (source == Source::Picture) {
         if (drawPicture(painter, target, viewport, ratio, exposed)) {
+            m_tiles.clear();
             m_lastSource = Source::Picture;
             return;
         }
         // The picture could not be decoded.
         if (const MapVectors *outlines = vectors()) {
-            outlines->draw(painter, target, exposed);
+            m_tiles.draw(painter, *outlines, target, viewport, exposed);
             m_lastSource = Source::Vectors;
             return;
         }

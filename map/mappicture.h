@@ -4,6 +4,7 @@
 #pragma once
 
 #include "map/jpegreader.h"
+#include "map/maptiles.h"
 #include "map/mapvectors.h"
 
 #include <QByteArray>
@@ -89,6 +90,8 @@ public:
     qint64 cachedBytes() const;
     qint64 cacheBudget(const QSizeF &viewport) const;
     int cachedCopies() const { return int(m_copies.size()); }
+    // The pieces of the outlines kept drawn.
+    const MapTiles &tiles() const { return m_tiles; }
 
 private:
     enum Warning { LoadFailed = 1, DecodeFailed = 2, NoThread = 4, VectorsFailed = 8 };
@@ -119,6 +122,7 @@ private:
     QSize m_sourceSize;
     QString m_vectorPath; // outlines not read yet
     std::unique_ptr<MapVectors> m_vectors;
+    MapTiles m_tiles; // the outlines drawn at the current size
     Source m_lastSource = Source::None;
     int m_warned = 0;
     std::vector<Copy> m_copies; // least recently used first
