@@ -79,10 +79,19 @@ std::vector<MapRect> centredZoomLevels(GameWindow &window)
     return rects;
 }
 
+void settleSharp(const MapView &map)
+{
+    settle();
+    while (map.picture().isStandingIn()) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        settle();
+    }
+}
+
 void restoreMap(GameWindow &window, const MapRect &rect)
 {
     window.mover()->moveTo(rect);
-    settle();
+    settleSharp(*window.mapView());
 }
 
 } // namespace Veltrana::Bench

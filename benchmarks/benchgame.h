@@ -37,6 +37,11 @@ int roundsOption(int fallback);
 const std::vector<int> &zoomFactors();
 std::vector<MapRect> centredZoomLevels(GameWindow &window);
 
+// Returns once the map on screen is drawn at its own size: outlines of an
+// earlier size standing in while the new ones are drawn ahead have been
+// replaced, and that repaint has reached the display.
+void settleSharp(const MapView &map);
+
 // Puts the map back at a measured rectangle, re-placing the markers as a
 // command would, outside the timed part.
 void restoreMap(GameWindow &window, const MapRect &rect);

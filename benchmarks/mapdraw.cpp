@@ -100,10 +100,11 @@ int main(int argc, char *argv[])
     std::printf("  Whole view from the picture, from the outlines straight, from the outlines' "
                 "pieces all drawn anew\n  (processor time of all threads in brackets), a 67-pixel "
                 "pan from the pieces kept, two marker boxes\n");
-    std::printf("  %-16s %-5s %9s %-9s %9s %9s %18s %16s %9s %9s\n", "view", "zoom", "device",
-        "game uses", "picture", "outlines", "pieces anew", "pieces, pan", "2 boxes", "2 boxes");
-    std::printf("  %-16s %-5s %9s %-9s %9s %9s %18s %16s %9s %9s\n", "", "", "width", "", "", "",
-        "", "", "picture", "pieces");
+    std::printf("  %-16s %-5s %9s %-9s %9s %9s %18s %16s %9s %9s %9s\n", "view", "zoom", "device",
+        "game uses", "picture", "outlines", "pieces anew", "pieces, pan", "stand-in", "2 boxes",
+        "2 boxes");
+    std::printf("  %-16s %-5s %9s %-9s %9s %9s %18s %16s %9s %9s %9s\n", "", "", "width", "", "",
+        "", "", "", "", "picture", "pieces");
 
     struct Screen {
         QSize view;
@@ -159,17 +160,26 @@ int main(int argc, char *argv[])
                     tiles.clear();
                     drawPieces(target, whole);
                 });
+            // As "+" grows the map: the pieces kept stand in, stretched.
+            const QRectF grown(target.topLeft(), target.size() + QSizeF(500.0 / 15, 500.0 / 15));
+            const Timing standIn = timed(
+                rounds, [&] { drawPieces(grown, whole); },
+                [&] {
+                    tiles.clear();
+                    drawPieces(target, whole);
+                });
             drawPieces(target, whole);
             const Timing pieceBoxes = timed(rounds, [&] { drawPieces(target, boxes); });
             const auto figure = [](bool shown, double ms) {
                 return shown ? QString::asprintf("%6.2f ms", ms) : QStringLiteral("        -");
             };
             std::printf("  %4dx%-4d at %-4g %4.0fx %9.0f %-9s %9s %6.2f ms %6.2f ms (%6.2f) "
-                        "%6.2f ms (%4.1f) %9s %6.2f ms\n",
+                        "%6.2f ms (%4.1f) %6.2f ms %9s %6.2f ms\n",
                 View.width(), View.height(), ratio, zoom, target.width() * ratio,
                 usesPicture ? "picture" : "outlines",
                 qPrintable(figure(usesPicture, pictureWhole.ms)), outlines.ms, anew.ms, anew.cpuMs,
-                pan.ms, pan.cpuMs, qPrintable(figure(usesPicture, pictureBoxes.ms)), pieceBoxes.ms);
+                pan.ms, pan.cpuMs, standIn.ms, qPrintable(figure(usesPicture, pictureBoxes.ms)),
+                pieceBoxes.ms);
         }
     }
     View = QSize(1920, 1061);

@@ -6,7 +6,8 @@
 // rate (one press each 40 ms, as when the key is held down), each press
 // handled and painted before the next. The times of those presses show the
 // rare slow ones, when the map's growth calls for a larger copy of the
-// picture that was not decoded ahead.
+// picture that was not decoded ahead. Then 500 steps of a drag, 10 pixels
+// each, one each 16 ms (a 60 Hz pointer), each painted before the next.
 
 #include "benchmarks/benchgame.h"
 #include "benchmarks/benchtools.h"
@@ -17,6 +18,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 
 #include <algorithm>
 #include <cstdio>
@@ -71,5 +73,37 @@ int main(int argc, char *argv[])
         median(steps), percentile(steps, 0.9), *std::max_element(steps.begin(), steps.end()));
     std::printf("  over 16 ms: %d%s%s\n", slowCount, slow.isEmpty() ? "" : ": ",
         qPrintable(slow.join(QStringLiteral(", "))));
+
+    // A long drag to and fro across the enlarged map.
+    MapView *map = window.mapView();
+    settleSharp(*map);
+    const auto mouse = [map](QEvent::Type type, const QPointF &pos, Qt::MouseButtons buttons) {
+        QMouseEvent event(
+            type, pos, map->mapToGlobal(pos), Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(map, &event);
+    };
+    constexpr int DragSteps = 500;
+    constexpr double DragStepMs = 16;
+    const QPointF middle = QRectF(map->rect()).center();
+    QPointF at = middle;
+    mouse(QEvent::MouseButtonPress, at, Qt::LeftButton);
+    std::vector<double> dragSteps;
+    for (int i = 1; i <= DragSteps; ++i) {
+        // Left and right by turns, 50 steps each way.
+        at += QPointF((i - 1) / 50 % 2 == 0 ? 10 : -10, 0);
+        const std::int64_t start = nowNs();
+        mouse(QEvent::MouseMove, at, Qt::LeftButton);
+        settle();
+        dragSteps.push_back(msBetween(start, nowNs()));
+        while (msBetween(start, nowNs()) < DragStepMs)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        if (i % 100 == 0)
+            report(qPrintable(QStringLiteral("after %1 drag steps").arg(i)));
+    }
+    mouse(QEvent::MouseButtonRelease, at, Qt::NoButton);
+    settleSharp(*map);
+    std::printf("  the %d drag steps: median %.2f ms, p90 %.2f ms, slowest %.2f ms\n", DragSteps,
+        median(dragSteps), percentile(dragSteps, 0.9),
+        *std::max_element(dragSteps.begin(), dragSteps.end()));
     return 0;
 }

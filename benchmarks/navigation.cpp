@@ -8,7 +8,10 @@
 // map at 1, 4, 16 and 64 times its fitted width, taking turns between the
 // sizes so that the machine's noise falls on all of them alike. Also says
 // what each size is drawn from: the picture, or its outlines where the
-// picture would be enlarged on the screen's device pixels.
+// picture would be enlarged on the screen's device pixels. Where outlines of
+// the earlier size stand in while those of the new size are drawn on another
+// thread, the time until the sharp frame has reached the display is given
+// too.
 
 #include "benchmarks/benchgame.h"
 #include "benchmarks/benchtools.h"
@@ -29,6 +32,7 @@ namespace {
 
 struct Step {
     double ms = 0;
+    double sharpMs = 0; // until the map is drawn at its own size
     int paints = 0;
     double paintMs = 0; // the map view's own paints
     double paintedShare = 0; // of the map view's area
@@ -43,6 +47,8 @@ Step typeKey(GameWindow &window, FrameWatcher &frames, QChar c)
     settle();
     Step step;
     step.ms = msBetween(start, nowNs());
+    settleSharp(*window.mapView());
+    step.sharpMs = msBetween(start, nowNs());
     step.paints = frames.frames();
     step.paintMs = frames.paintMs();
     const QRegion whole(window.mapView()->rect());
@@ -70,7 +76,7 @@ int main(int argc, char *argv[])
     const std::vector<MapRect> rects = centredZoomLevels(window);
 
     struct Figures {
-        std::vector<double> plus, six;
+        std::vector<double> plus, six, plusSharp, sixSharp;
         std::vector<double> paints, paintMs, share;
         MapPicture::Source source = MapPicture::Source::None;
     };
@@ -87,6 +93,8 @@ int main(int argc, char *argv[])
                 continue;
             figures[k].plus.push_back(plus.ms);
             figures[k].six.push_back(six.ms);
+            figures[k].plusSharp.push_back(plus.sharpMs);
+            figures[k].sixSharp.push_back(six.sharpMs);
             figures[k].paints.push_back(plus.paints);
             figures[k].paintMs.push_back(plus.paintMs);
             figures[k].share.push_back(plus.paintedShare);
@@ -99,17 +107,17 @@ int main(int argc, char *argv[])
         "(after %d warm-ups)\n",
         window.width(), window.height(), window.mapView()->width(), window.mapView()->height(),
         ratio, rounds, WarmUps);
-    std::printf("  %-6s %12s %14s %-9s %10s %10s %10s %10s %8s %9s %11s\n", "zoom", "map width",
-        "device pixels", "drawn from", "'+' med", "'+' p90", "'6' med", "'6' p90", "paints",
-        "painted", "paint time");
+    std::printf("  %-6s %12s %14s %-9s %10s %10s %10s %10s %10s %10s %8s %9s %11s\n", "zoom",
+        "map width", "device pixels", "drawn from", "'+' med", "'+' p90", "sharp med", "'6' med",
+        "'6' p90", "sharp med", "paints", "painted", "paint time");
     for (size_t k = 0; k < factors.size(); ++k) {
         const Figures &f = figures[k];
         const double width = double(rects[k].width) / double(TwipsPerPixel);
-        std::printf("  %4dx  %9.0f px %11.0f px %-9s %7.2f ms %7.2f ms %7.2f ms %7.2f ms %8.0f "
-                    "%8.0f%% %8.2f ms\n",
+        std::printf("  %4dx  %9.0f px %11.0f px %-9s %7.2f ms %7.2f ms %7.2f ms %7.2f ms %7.2f ms "
+                    "%7.2f ms %8.0f %8.0f%% %8.2f ms\n",
             factors[k], width, width * ratio, sourceName(f.source), median(f.plus),
-            percentile(f.plus, 0.9), median(f.six), percentile(f.six, 0.9), median(f.paints),
-            100.0 * median(f.share), median(f.paintMs));
+            percentile(f.plus, 0.9), median(f.plusSharp), median(f.six), percentile(f.six, 0.9),
+            median(f.sixSharp), median(f.paints), 100.0 * median(f.share), median(f.paintMs));
     }
     std::printf("  64x / 1x: '+' %.2f, '6' %.2f\n",
         median(figures.back().plus) / median(figures.front().plus),

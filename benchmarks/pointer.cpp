@@ -31,7 +31,12 @@ void sendMouse(MapView *map, QEvent::Type type, const QPointF &pos, Qt::MouseBut
     QApplication::sendEvent(map, &event);
 }
 
-double timeWheelNotch(MapView *map)
+struct Notch {
+    double ms = 0;
+    double sharpMs = 0;
+};
+
+Notch timeWheelNotch(MapView *map)
 {
     const QPointF middle = QRectF(map->rect()).center();
     const std::int64_t start = nowNs();
@@ -39,7 +44,11 @@ double timeWheelNotch(MapView *map)
         Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(map, &event);
     settle();
-    return msBetween(start, nowNs());
+    Notch notch;
+    notch.ms = msBetween(start, nowNs());
+    settleSharp(*map);
+    notch.sharpMs = msBetween(start, nowNs());
+    return notch;
 }
 
 double timeDragStep(MapView *map)
@@ -72,17 +81,19 @@ int main(int argc, char *argv[])
     const std::vector<int> &factors = zoomFactors();
     const std::vector<MapRect> rects = centredZoomLevels(window);
 
-    std::vector<std::vector<double>> wheel(factors.size()), drag(factors.size());
+    std::vector<std::vector<double>> wheel(factors.size()), wheelSharp(factors.size()),
+        drag(factors.size());
     constexpr int WarmUps = 2;
     for (int round = 0; round < WarmUps + rounds; ++round) {
         for (size_t k = 0; k < factors.size(); ++k) {
             restoreMap(window, rects[k]);
-            const double notch = timeWheelNotch(map);
+            const Notch notch = timeWheelNotch(map);
             restoreMap(window, rects[k]);
             const double step = timeDragStep(map);
             if (round < WarmUps)
                 continue;
-            wheel[k].push_back(notch);
+            wheel[k].push_back(notch.ms);
+            wheelSharp[k].push_back(notch.sharpMs);
             drag[k].push_back(step);
         }
     }
@@ -91,12 +102,13 @@ int main(int argc, char *argv[])
                 "(after %d warm-ups)\n",
         window.width(), window.height(), map->width(), map->height(), map->devicePixelRatioF(),
         rounds, WarmUps);
-    std::printf("  %-6s %12s %12s %12s %12s %12s\n", "zoom", "map width", "notch med", "notch p90",
-        "drag med", "drag p90");
+    std::printf("  %-6s %12s %12s %12s %12s %12s %12s\n", "zoom", "map width", "notch med",
+        "notch p90", "sharp med", "drag med", "drag p90");
     for (size_t k = 0; k < factors.size(); ++k) {
-        std::printf("  %4dx  %9.0f px %9.2f ms %9.2f ms %9.2f ms %9.2f ms\n", factors[k],
+        std::printf("  %4dx  %9.0f px %9.2f ms %9.2f ms %9.2f ms %9.2f ms %9.2f ms\n", factors[k],
             double(rects[k].width) / double(TwipsPerPixel), median(wheel[k]),
-            percentile(wheel[k], 0.9), median(drag[k]), percentile(drag[k], 0.9));
+            percentile(wheel[k], 0.9), median(wheelSharp[k]), median(drag[k]),
+            percentile(drag[k], 0.9));
     }
     std::printf("  64x / 1x: notch %.2f, drag step %.2f\n",
         median(wheel.back()) / median(wheel.front()), median(drag.back()) / median(drag.front()));

@@ -92,6 +92,15 @@ public:
     int cachedCopies() const { return int(m_copies.size()); }
     // The pieces of the outlines kept drawn.
     const MapTiles &tiles() const { return m_tiles; }
+    // Called, on any thread, when the outlines drawn ahead for a new size
+    // are ready: the map should be repainted.
+    void setReadyCallback(std::function<void()> ready)
+    {
+        m_tiles.setReadyCallback(std::move(ready));
+    }
+    // Whether the last drawing showed the outlines of an earlier size
+    // standing in for those of the current one, still being drawn.
+    bool isStandingIn() const { return m_tiles.isStandingIn(); }
 
 private:
     enum Warning { LoadFailed = 1, DecodeFailed = 2, NoThread = 4, VectorsFailed = 8 };

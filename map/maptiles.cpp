@@ -8,15 +8,109 @@
 
 #include <QPainter>
 #include <QRegion>
-#include <QSemaphore>
 #include <QThread>
 #include <QThreadPool>
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
 
 namespace Veltrana {
+
+// Pieces to draw, in rows that any thread may take one at a time: the
+// painting thread and helpers, or a thread drawing ahead while the painting
+// thread goes on and joins in once it needs them. Until done is set only the
+// drawing threads touch the pieces; then the painting thread takes them.
+struct MapTiles::Job {
+    Level level;
+    std::vector<Tile *> tiles; // in rows, left to right
+    std::vector<std::pair<size_t, size_t>> runs; // [first, end) of tiles
+    std::atomic<size_t> next {0};
+    std::atomic<size_t> finished {0};
+    std::atomic<bool> cancelled {false};
+    std::atomic<bool> awaited {false}; // the painting thread is waiting for it
+    std::atomic<bool> done {false};
+    std::mutex mutex;
+    std::condition_variable allDone;
+
+    void plan();
+    // Draws rows until none is left; true for the thread that ends the job.
+    bool work();
+    void wait();
+};
+
+void MapTiles::Job::plan()
+{
+    // Neighbours in a row are drawn together and cut apart afterwards: the
+    // outlines cost as much to walk for a small piece as for a long strip.
+    std::sort(tiles.begin(), tiles.end(), [](const Tile *a, const Tile *b) {
+        return std::make_pair(a->index.y(), a->index.x())
+            < std::make_pair(b->index.y(), b->index.x());
+    });
+    constexpr size_t LongestRun = 16;
+    runs.clear();
+    for (size_t k = 0; k < tiles.size(); ++k) {
+        if (!runs.empty() && runs.back().second - runs.back().first < LongestRun
+            && tiles[k - 1]->index + QPoint(1, 0) == tiles[k]->index)
+            runs.back().second = k + 1;
+        else
+            runs.emplace_back(k, k + 1);
+    }
+    done = runs.empty();
+}
+
+bool MapTiles::Job::work()
+{
+    const QRectF target(level.phase, level.size);
+    QImage strip;
+    for (size_t r = next++; r < runs.size(); r = next++) {
+        const auto [first, end] = runs[r];
+        if (!cancelled) {
+            const QRect area(
+                tiles[first]->index * TileSize, QSize(int(end - first) * TileSize, TileSize));
+            if (strip.width() < area.width())
+                strip = QImage(int(runs.size() > 1 ? 16 : end - first) * TileSize, TileSize,
+                    QImage::Format_RGB32);
+            if (!target.contains(QRectF(area)))
+                strip.fill(Qt::white);
+            {
+                QPainter painter(&strip);
+                painter.translate(-QPointF(area.topLeft()));
+                level.vectors->draw(painter, target, QRegion(area));
+            }
+            const uchar *source = strip.constBits();
+            const qsizetype sourceLine = strip.bytesPerLine();
+            for (size_t k = first; k < end; ++k) {
+                QImage &image = tiles[k]->image;
+                if (image.size() != QSize(TileSize, TileSize))
+                    image = QImage(TileSize, TileSize, QImage::Format_RGB32);
+                uchar *piece = image.bits();
+                const qsizetype pieceLine = image.bytesPerLine();
+                const qsizetype x = qsizetype(k - first) * TileSize * 4;
+                for (int y = 0; y < TileSize; ++y) {
+                    std::memcpy(
+                        piece + y * pieceLine, source + y * sourceLine + x, size_t(TileSize) * 4);
+                }
+            }
+        }
+        if (++finished == runs.size()) {
+            const std::lock_guard<std::mutex> lock(mutex);
+            done = true;
+            allDone.notify_all();
+            return true;
+        }
+    }
+    return false;
+}
+
+void MapTiles::Job::wait()
+{
+    std::unique_lock<std::mutex> lock(mutex);
+    allDone.wait(lock, [this] { return done.load(); });
+}
 
 namespace {
 
@@ -30,6 +124,25 @@ QRect deviceRect(const QRect &r, qreal ratio)
         .toAlignedRect();
 }
 
+QPointF fraction(const QPointF &p)
+{
+    return QPointF(p.x() - std::floor(p.x()), p.y() - std::floor(p.y()));
+}
+
+// Device pixel of the grid's origin on screen, for a map starting at origin.
+QPoint gridShift(const QPointF &origin, const QPointF &phase)
+{
+    return QPoint(qRound(origin.x() - phase.x()), qRound(origin.y() - phase.y()));
+}
+
+// The grid pieces covering r (device pixels, the grid's origin at shift).
+QRect gridSpan(const QRect &r, const QPoint &shift, int tile)
+{
+    const QRect grid = r.translated(-shift);
+    return QRect(QPoint(floorDiv(grid.left(), tile), floorDiv(grid.top(), tile)),
+        QPoint(floorDiv(grid.right(), tile), floorDiv(grid.bottom(), tile)));
+}
+
 } // namespace
 
 MapTiles::MapTiles()
@@ -39,20 +152,44 @@ MapTiles::MapTiles()
     m_pool->setMaxThreadCount(std::max(1, QThread::idealThreadCount() - 1));
 }
 
-MapTiles::~MapTiles() = default;
+MapTiles::~MapTiles() { cancelJob(); }
+
+void MapTiles::cancelJob()
+{
+    if (!m_job)
+        return;
+    // The rows not started are skipped here; those under way end first. The
+    // images serve new pieces.
+    m_job->cancelled = true;
+    m_job->work();
+    m_job->wait();
+    for (auto &tile : m_job->level.tiles)
+        m_spare.push_back(std::move(tile->image));
+    m_job.reset();
+}
+
+void MapTiles::forgetLevel()
+{
+    for (auto &tile : m_level.tiles)
+        m_spare.push_back(std::move(tile->image));
+    m_level = Level();
+}
 
 void MapTiles::clear()
 {
-    m_tiles.clear();
-    m_vectors = nullptr;
-    m_size = QSizeF();
+    cancelJob();
+    m_level = Level();
+    m_spare.clear();
+    m_standingIn = false;
 }
 
 qint64 MapTiles::bytes() const
 {
     qint64 total = 0;
-    for (const auto &tile : m_tiles)
+    for (const auto &tile : m_level.tiles)
         total += tile->image.sizeInBytes();
+    for (const QImage &image : m_spare)
+        total += image.sizeInBytes();
     return total;
 }
 
@@ -63,74 +200,187 @@ int MapTiles::budget(const QSizeF &viewport)
     return std::max(4, across * down);
 }
 
-void MapTiles::evict(int keep, quint64 now)
+QImage MapTiles::takeImage()
 {
-    if (int(m_tiles.size()) <= keep)
-        return;
-    // The least recently used first; never those of the paint under way.
-    std::sort(m_tiles.begin(), m_tiles.end(),
-        [](const auto &a, const auto &b) { return a->used > b->used; });
-    while (int(m_tiles.size()) > keep && m_tiles.back()->used != now)
-        m_tiles.pop_back();
+    // Made here, on the painting thread, whatever thread draws into it, so
+    // that the memory of forgotten pieces goes back where new ones are made.
+    if (m_spare.empty())
+        return QImage(TileSize, TileSize, QImage::Format_RGB32);
+    QImage image = std::move(m_spare.back());
+    m_spare.pop_back();
+    return image;
 }
 
-void MapTiles::render(const MapVectors &vectors, std::vector<Tile *> &missing) const
+void MapTiles::evict(int keep, quint64 now)
 {
-    // Neighbours in a row are drawn together and cut apart afterwards: the
-    // outlines cost as much to walk for a small piece as for a long strip.
-    std::sort(missing.begin(), missing.end(), [](const Tile *a, const Tile *b) {
-        return std::make_pair(a->index.y(), a->index.x())
-            < std::make_pair(b->index.y(), b->index.x());
-    });
-    constexpr int LongestRun = 32;
-    std::vector<std::pair<size_t, size_t>> runs; // [first, end) of missing
-    for (size_t k = 0; k < missing.size(); ++k) {
-        if (!runs.empty() && runs.back().second - runs.back().first < LongestRun
-            && missing[k - 1]->index + QPoint(1, 0) == missing[k]->index)
-            runs.back().second = k + 1;
-        else
-            runs.emplace_back(k, k + 1);
+    std::vector<std::unique_ptr<Tile>> &tiles = m_level.tiles;
+    if (int(tiles.size()) <= keep)
+        return;
+    // The least recently used first; never those of the paint under way.
+    std::sort(
+        tiles.begin(), tiles.end(), [](const auto &a, const auto &b) { return a->used > b->used; });
+    while (int(tiles.size()) > keep && tiles.back()->used != now) {
+        m_spare.push_back(std::move(tiles.back()->image));
+        tiles.pop_back();
     }
+    // Spare images only for the pieces a pan brings into view.
+    if (int(m_spare.size()) > keep / 8)
+        m_spare.resize(size_t(keep / 8));
+}
 
-    const QRectF target(m_phase, m_size);
-    std::atomic<size_t> next {0};
-    const auto work = [&] {
-        for (size_t r = next++; r < runs.size(); r = next++) {
-            const auto [first, end] = runs[r];
-            const QRect strip(
-                missing[first]->index * TileSize, QSize(int(end - first) * TileSize, TileSize));
-            QImage image(strip.size(), QImage::Format_RGB32);
-            if (!target.contains(QRectF(strip)))
-                image.fill(Qt::white);
-            {
-                QPainter painter(&image);
-                painter.translate(-QPointF(strip.topLeft()));
-                vectors.draw(painter, target, QRegion(strip));
-            }
-            if (end - first == 1) {
-                missing[first]->image = std::move(image);
-                continue;
-            }
-            for (size_t k = first; k < end; ++k)
-                missing[k]->image = image.copy(int(k - first) * TileSize, 0, TileSize, TileSize);
-        }
-    };
-    const int helpers = std::min(m_pool->maxThreadCount(), int(runs.size()) - 1);
-    QSemaphore done;
-    for (int i = 0; i < helpers; ++i) {
-        m_pool->start([&] {
-            work();
-            done.release();
-        });
+void MapTiles::render(const std::shared_ptr<Job> &job)
+{
+    job->plan();
+    job->awaited = true;
+    // Only a free thread helps: one busy drawing ahead would keep this paint
+    // waiting.
+    for (int i = 1; i < int(job->runs.size()) && i <= m_pool->maxThreadCount(); ++i) {
+        if (!m_pool->tryStart([job] { job->work(); }))
+            break;
     }
-    work();
-    done.acquire(std::max(0, helpers));
+    job->work();
+    job->wait();
+}
+
+void MapTiles::startJob(
+    const MapVectors &vectors, const QSizeF &size, const QPointF &origin, const QRect &view)
+{
+    // Pieces drawn ahead for a size already left are given up.
+    cancelJob();
+    auto job = std::make_shared<Job>();
+    Level &level = job->level;
+    level.vectors = &vectors;
+    level.size = size;
+    level.phase = fraction(origin);
+    const QPoint shift = gridShift(origin, level.phase);
+    const QRect map = QRectF(QPointF(shift) + level.phase, size).toAlignedRect().intersected(view);
+    const QRect span = gridSpan(map, shift, TileSize);
+    for (int j = span.top(); j <= span.bottom(); ++j) {
+        for (int i = span.left(); i <= span.right(); ++i) {
+            level.tiles.push_back(std::make_unique<Tile>());
+            level.tiles.back()->index = QPoint(i, j);
+            level.tiles.back()->image = takeImage();
+            job->tiles.push_back(level.tiles.back().get());
+        }
+    }
+    job->plan();
+    m_job = job;
+    const std::function<void()> ready = m_ready;
+    m_pool->start([job, ready] {
+        if (job->work() && !job->cancelled && !job->awaited && ready)
+            ready();
+    });
+}
+
+void MapTiles::finishJob(bool wait)
+{
+    if (!m_job)
+        return;
+    if (wait) {
+        // The painting thread draws the rows still left itself.
+        m_job->awaited = true;
+        m_job->work();
+        m_job->wait();
+    }
+    if (!m_job->done)
+        return;
+    if (!m_job->cancelled) {
+        forgetLevel();
+        m_level = std::move(m_job->level);
+    }
+    m_job.reset();
+}
+
+bool MapTiles::drawStandIn(
+    QPainter &painter, const QPointF &origin, const QSizeF &size, const QRegion &area)
+{
+    // Where the old pieces land on the map of the new size.
+    const Level &old = m_level;
+    const double kx = size.width() / old.size.width();
+    const double ky = size.height() / old.size.height();
+    const auto place = [&](const QPoint &index) {
+        const QPointF corner = QPointF(index * TileSize) - old.phase;
+        return QRectF(origin.x() + corner.x() * kx, origin.y() + corner.y() * ky, TileSize * kx,
+            TileSize * ky);
+    };
+    // The old pieces must form a whole block, and its place on the new
+    // map cover all that is exposed.
+    QRect span;
+    for (const auto &tile : old.tiles)
+        span |= QRect(tile->index, QSize(1, 1));
+    if (qint64(span.width()) * span.height() != qint64(old.tiles.size()))
+        return false;
+    const QRectF block = place(span.topLeft()).united(place(span.bottomRight()));
+    // The pixels whose centres it covers.
+    const QRect covered(
+        QPoint(int(std::ceil(block.left() - 0.5)), int(std::ceil(block.top() - 0.5))),
+        QPoint(int(std::ceil(block.right() - 0.5)) - 1, int(std::ceil(block.bottom() - 0.5)) - 1));
+    if (!(area - QRegion(covered)).isEmpty())
+        return false;
+    // Each exposed rectangle is copied in blocks through a small image,
+    // pixel by pixel from the old piece under its centre; a slight
+    // enlargement, as one zoom step gives, leaves long runs of neighbouring
+    // pixels that are copied at once.
+    std::vector<const Tile *> grid(size_t(span.width()) * size_t(span.height()));
+    for (const auto &tile : old.tiles) {
+        const QPoint at = tile->index - span.topLeft();
+        grid[size_t(at.y()) * size_t(span.width()) + size_t(at.x())] = tile.get();
+    }
+    const double lastX = double(span.right() + 1) * TileSize - 1;
+    const double lastY = double(span.bottom() + 1) * TileSize - 1;
+    const auto sourceOf = [](double device, double start, double k, double phase, double last) {
+        return int(std::clamp(std::floor((device + 0.5 - start) / k + phase), 0.0, last));
+    };
+    QImage copy(TileSize, TileSize, QImage::Format_RGB32);
+    uchar *pixels = copy.bits();
+    const qsizetype stride = copy.bytesPerLine();
+    struct Run {
+        int at; // in the block
+        int source; // column of the old pieces' block
+        int length;
+    };
+    std::vector<Run> runs;
+    for (const QRect &r : area) {
+        for (int y0 = r.top(); y0 <= r.bottom(); y0 += TileSize) {
+            for (int x0 = r.left(); x0 <= r.right(); x0 += TileSize) {
+                const QRect part = QRect(x0, y0, TileSize, TileSize).intersected(r);
+                // Runs of neighbouring source pixels in one piece, the
+                // same for every row of the block.
+                runs.clear();
+                for (int x = 0; x < part.width(); ++x) {
+                    const int sx = sourceOf(part.left() + x, origin.x(), kx, old.phase.x(), lastX)
+                        - span.left() * TileSize;
+                    if (!runs.empty() && runs.back().source + runs.back().length == sx
+                        && sx % TileSize != 0)
+                        ++runs.back().length;
+                    else
+                        runs.push_back({x, sx, 1});
+                }
+                for (int y = 0; y < part.height(); ++y) {
+                    const int sy = sourceOf(part.top() + y, origin.y(), ky, old.phase.y(), lastY)
+                        - span.top() * TileSize;
+                    const Tile *const *row = &grid[size_t(sy / TileSize) * size_t(span.width())];
+                    const int line = sy % TileSize;
+                    auto *out = reinterpret_cast<quint32 *>(pixels + y * stride);
+                    for (const Run &run : runs) {
+                        const auto *in = reinterpret_cast<const quint32 *>(
+                            row[run.source / TileSize]->image.constScanLine(line));
+                        std::memcpy(
+                            out + run.at, in + run.source % TileSize, size_t(run.length) * 4);
+                    }
+                }
+                painter.drawImage(part.topLeft(), copy, QRect(QPoint(0, 0), part.size()));
+            }
+        }
+    }
+    return true;
 }
 
 void MapTiles::draw(QPainter &painter, const MapVectors &vectors, const QRectF &target,
     const QRectF &viewport, const QRegion &exposed)
 {
     m_lastDrawn = 0;
+    m_standingIn = false;
     const qreal ratio = MapDrawing::deviceRatio(painter);
     if (!painter.worldTransform().isIdentity() || !(ratio > 0)) {
         // Pieces are kept in device pixels of an untransformed painter.
@@ -139,17 +389,17 @@ void MapTiles::draw(QPainter &painter, const MapVectors &vectors, const QRectF &
     }
     const QSizeF size = target.size() * ratio;
     const QPointF origin = target.topLeft() * ratio;
-    if (&vectors != m_vectors || size != m_size) {
-        m_tiles.clear();
-        m_vectors = &vectors;
-        m_size = size;
-        m_phase = QPointF(origin.x() - std::floor(origin.x()), origin.y() - std::floor(origin.y()));
-    }
-    // Device pixel of the grid's origin on screen.
-    const QPoint shift(qRound(origin.x() - m_phase.x()), qRound(origin.y() - m_phase.y()));
-    const QRect map = QRectF(QPointF(shift) + m_phase, m_size)
-                          .toAlignedRect()
-                          .intersected(deviceRect(viewport.toAlignedRect(), ratio));
+    const QRect view = deviceRect(viewport.toAlignedRect(), ratio);
+
+    // Pieces drawn ahead are taken once they are all done.
+    if (m_job && m_job->done)
+        finishJob(false);
+    const auto isCurrent = [&] { return m_level.vectors == &vectors && m_level.size == size; };
+    const bool jobFits = m_job && m_job->level.vectors == &vectors && m_job->level.size == size;
+    if (!isCurrent() && jobFits && m_level.tiles.empty())
+        finishJob(true); // nothing to stand in meanwhile
+    const bool current = isCurrent();
+    const QRect map = QRectF(origin, size).toAlignedRect().intersected(view);
     QRegion area;
     for (const QRect &r : exposed)
         area += deviceRect(r, ratio);
@@ -157,25 +407,50 @@ void MapTiles::draw(QPainter &painter, const MapVectors &vectors, const QRectF &
     if (area.isEmpty())
         return;
 
+    painter.save();
+    // Device pixels, one to one.
+    painter.setWorldTransform(QTransform::fromScale(1 / ratio, 1 / ratio));
+    if (!current) {
+        if (m_level.vectors == &vectors && !m_level.tiles.empty()
+            && drawStandIn(painter, origin, size, area)) {
+            m_standingIn = true;
+            if (!jobFits)
+                startJob(vectors, size, origin, view);
+            painter.restore();
+            return;
+        }
+        if (jobFits)
+            finishJob(true); // nothing can stand in: the pieces drawn ahead are awaited
+        else
+            cancelJob();
+        if (!isCurrent()) {
+            forgetLevel();
+            m_level.vectors = &vectors;
+            m_level.size = size;
+            m_level.phase = fraction(origin);
+        }
+    }
+    const QPoint shift = gridShift(origin, m_level.phase);
+
     // The pieces the exposed area needs, found or made.
     const quint64 now = ++m_paints;
     std::vector<Tile *> needed;
     std::vector<Tile *> missing;
     MapDrawing::forExposedRects(area, [&](const QRect &r) {
-        const QRect grid = r.translated(-shift);
-        for (int j = floorDiv(grid.top(), TileSize); j <= floorDiv(grid.bottom(), TileSize); ++j) {
-            for (int i = floorDiv(grid.left(), TileSize); i <= floorDiv(grid.right(), TileSize);
-                 ++i) {
+        const QRect span = gridSpan(r, shift, TileSize);
+        for (int j = span.top(); j <= span.bottom(); ++j) {
+            for (int i = span.left(); i <= span.right(); ++i) {
                 const QPoint index(i, j);
-                const auto found = std::find_if(m_tiles.begin(), m_tiles.end(),
+                const auto found = std::find_if(m_level.tiles.begin(), m_level.tiles.end(),
                     [&](const auto &tile) { return tile->index == index; });
                 Tile *tile = nullptr;
-                if (found != m_tiles.end()) {
+                if (found != m_level.tiles.end()) {
                     tile = found->get();
                 } else {
-                    m_tiles.push_back(std::make_unique<Tile>());
-                    tile = m_tiles.back().get();
+                    m_level.tiles.push_back(std::make_unique<Tile>());
+                    tile = m_level.tiles.back().get();
                     tile->index = index;
+                    tile->image = takeImage();
                     missing.push_back(tile);
                 }
                 if (tile->used != now) {
@@ -185,13 +460,16 @@ void MapTiles::draw(QPainter &painter, const MapVectors &vectors, const QRectF &
             }
         }
     });
-    if (!missing.empty())
-        render(vectors, missing);
+    if (!missing.empty()) {
+        auto job = std::make_shared<Job>();
+        job->level.vectors = m_level.vectors;
+        job->level.size = m_level.size;
+        job->level.phase = m_level.phase;
+        job->tiles = missing;
+        render(job);
+    }
     m_lastDrawn = int(missing.size());
 
-    painter.save();
-    // Device pixels, one to one.
-    painter.setWorldTransform(QTransform::fromScale(1 / ratio, 1 / ratio));
     for (const Tile *tile : needed) {
         const QRect place(shift + tile->index * TileSize, QSize(TileSize, TileSize));
         for (const QRect &r : area) {
@@ -201,7 +479,7 @@ void MapTiles::draw(QPainter &painter, const MapVectors &vectors, const QRectF &
         }
     }
     painter.restore();
-    evict(std::max(budget(viewport.size() * ratio), int(needed.size())), now);
+    evict(std::max(budget(view.size()), int(needed.size())), now);
 }
 
 } // namespace Veltrana

@@ -9,6 +9,7 @@
 #include <QRectF>
 #include <QSizeF>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -22,11 +23,16 @@ class MapVectors;
 
 // Square pieces of the map drawn from its outlines at the current size, kept
 // for the next paints. Moving the map only moves them: a pan draws just the
-// pieces it brings into view, and a marker's repaint copies from them. A map
-// of another size starts afresh. Missing pieces are drawn on all the
-// machine's cores at once, each on its own image, before the paint goes on,
-// so that every paint ends complete and as sharp as a drawing straight onto
-// the screen.
+// pieces it brings into view, and a marker's repaint copies from them.
+// Missing pieces are drawn on all the machine's cores at once, a row at a
+// time on an image of its own, before the paint goes on.
+//
+// When the map's size changes, the pieces of the new size are drawn on
+// another thread; meanwhile the old ones stand in, stretched to the new size, and once the new ones
+// are ready the owner is asked to repaint (see setReadyCallback). The last frame of any run of
+// commands is therefore always drawn from pieces of its own size, as sharp
+// as a drawing straight onto the screen. Where the old pieces do not cover
+// what is exposed (the map was made smaller), the new ones are drawn at once.
 //
 // Pieces lie on a grid of whole device pixels fixed to the map, so that they
 // meet without a seam. A map moved by a fraction of a device pixel is drawn
@@ -36,26 +42,32 @@ class MapVectors;
 // edges, so memory follows the window, never the map.
 class MapTiles {
 public:
-    static constexpr int TileSize = 192; // device pixels a side
+    static constexpr int TileSize = 128; // device pixels a side
 
     MapTiles();
     ~MapTiles();
     MapTiles(const MapTiles &) = delete;
     MapTiles &operator=(const MapTiles &) = delete;
 
+    // Called, on any thread, once pieces drawn ahead are ready to be shown.
+    void setReadyCallback(std::function<void()> ready) { m_ready = std::move(ready); }
+
     // Draws vectors stretched into target (the painter's coordinates) where
     // exposed, as MapVectors::draw() would. viewport is all that can be seen.
     void draw(QPainter &painter, const MapVectors &vectors, const QRectF &target,
         const QRectF &viewport, const QRegion &exposed);
 
-    // Forgets every piece.
+    // Forgets every piece, waiting for any drawing under way.
     void clear();
 
-    int tileCount() const { return int(m_tiles.size()); }
+    // Whether the last paint showed old pieces standing in for new ones
+    // still being drawn.
+    bool isStandingIn() const { return m_standingIn; }
+    int tileCount() const { return int(m_level.tiles.size()); }
     qint64 bytes() const;
     // The most pieces kept for a window of this many device pixels.
     static int budget(const QSizeF &viewport);
-    // How many pieces the last paint had to draw.
+    // How many pieces the last paint had to draw itself.
     int lastDrawn() const { return m_lastDrawn; }
 
 private:
@@ -64,16 +76,33 @@ private:
         QImage image;
         quint64 used = 0;
     };
+    // Pieces of one size of the map.
+    struct Level {
+        const MapVectors *vectors = nullptr;
+        QSizeF size; // the map's size in device pixels
+        QPointF phase; // the fraction of a device pixel at which the map starts
+        std::vector<std::unique_ptr<Tile>> tiles;
+    };
+    struct Job;
 
-    void render(const MapVectors &vectors, std::vector<Tile *> &missing) const;
+    void render(const std::shared_ptr<Job> &job);
+    bool drawStandIn(
+        QPainter &painter, const QPointF &origin, const QSizeF &size, const QRegion &area);
+    void startJob(
+        const MapVectors &vectors, const QSizeF &size, const QPointF &origin, const QRect &view);
+    void finishJob(bool wait);
+    void cancelJob();
+    void forgetLevel();
     void evict(int keep, quint64 now);
+    QImage takeImage();
 
-    const MapVectors *m_vectors = nullptr;
-    QSizeF m_size; // the map's size in device pixels
-    QPointF m_phase; // the fraction of a device pixel at which the map starts
-    std::vector<std::unique_ptr<Tile>> m_tiles;
+    Level m_level;
+    std::shared_ptr<Job> m_job;
+    std::vector<QImage> m_spare; // images of forgotten pieces, for new ones
+    std::function<void()> m_ready;
     quint64 m_paints = 0;
     int m_lastDrawn = 0;
+    bool m_standingIn = false;
     std::unique_ptr<QThreadPool> m_pool;
 };
 

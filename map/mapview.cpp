@@ -28,6 +28,11 @@ MapView::MapView(QWidget *parent)
     : QWidget(parent)
 {
     m_picture.load();
+    // Outlines drawn ahead for a new size replace the stand-in on screen.
+    m_picture.setReadyCallback([this] {
+        QMetaObject::invokeMethod(
+            this, [this] { repaintArea(QRegion(rect())); }, Qt::QueuedConnection);
+    });
     // The game window opens maximized and fits the map to itself, so the
     // copy of the picture for a screen-sized map is decoded meanwhile, at
     // the screen's resolution.

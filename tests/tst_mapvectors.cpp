@@ -2,15 +2,18 @@
 // SPDX-License-Identifier: MIT
 
 #include "map/mappicture.h"
+#include "map/maptiles.h"
 #include "map/mapvectors.h"
 
 #include <QFile>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRegion>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 using namespace Veltrana;
@@ -48,11 +51,11 @@ int unmatchedDarkPixels(const QImage &from, const QImage &in)
 }
 
 QImage drawn(const MapVectors &vectors, const QSize &size, const QRectF &target, qreal ratio = 1,
-    const QRegion &exposed = QRegion())
+    const QRegion &exposed = QRegion(), Qt::GlobalColor ground = Qt::magenta)
 {
     QImage image(size * ratio, QImage::Format_RGB32);
     image.setDevicePixelRatio(ratio);
-    image.fill(Qt::magenta);
+    image.fill(ground);
     QPainter p(&image);
     const QRegion area = exposed.isEmpty() ? QRegion(QRect(QPoint(0, 0), size)) : exposed;
     p.setClipRegion(area);
@@ -96,6 +99,33 @@ QImage drawnWhole(const MapVectors &vectors, const QSize &size, const QRectF &ta
     return image;
 }
 
+// The map drawn through kept pieces. On white ground, as in the game, the
+// map's edge pixels look the same whether or not the map covers them whole.
+QImage drawnFromPieces(MapTiles &tiles, const MapVectors &vectors, const QSize &size,
+    const QRectF &target, qreal ratio, const QRegion &exposed = QRegion(),
+    Qt::GlobalColor ground = Qt::white)
+{
+    QImage image(size * ratio, QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
+    image.fill(ground);
+    QPainter p(&image);
+    const QRegion area = exposed.isEmpty() ? QRegion(QRect(QPoint(0, 0), size)) : exposed;
+    p.setClipRegion(area);
+    tiles.draw(p, vectors, target, QRectF(QPointF(0, 0), size), area);
+    return image;
+}
+
+// Pixels of a and b (same size) differing by more than tolerance.
+int differing(const QImage &a, const QImage &b, int tolerance = 8)
+{
+    int count = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x)
+            count += channelDifference(a.pixel(x, y), b.pixel(x, y)) > tolerance ? 1 : 0;
+    }
+    return count;
+}
+
 } // namespace
 
 class MapVectorsTest : public QObject {
@@ -108,6 +138,9 @@ private Q_SLOTS:
     void drawingOnlyTheVisiblePartChangesNothing();
     void bordersKeepASensibleWidthOnScreen_data();
     void bordersKeepASensibleWidthOnScreen();
+    void piecesKeptDrawTheSameMapAsDrawingStraight_data();
+    void piecesKeptDrawTheSameMapAsDrawingStraight();
+    void aNewSizeEndsDrawnFromItsOwnPieces();
     void damagedDataIsRefused_data();
     void damagedDataIsRefused();
 
@@ -217,6 +250,91 @@ void MapVectorsTest::bordersKeepASensibleWidthOnScreen()
     QFETCH(double, most);
     const double width = MapVectors::borderWidth(2.6, scale);
     QVERIFY2(width >= least - 1e-9 && width <= most + 1e-9, qPrintable(QString::number(width)));
+}
+
+void MapVectorsTest::piecesKeptDrawTheSameMapAsDrawingStraight_data()
+{
+    QTest::addColumn<double>("zoom");
+    QTest::addColumn<qreal>("ratio");
+    QTest::addColumn<QPointF>("pan"); // device pixels, after the first paint
+
+    QTest::newRow("fitted") << 1.0 << qreal(1) << QPointF(67, 0);
+    QTest::newRow("fitted, ratio 2") << 1.0 << qreal(2) << QPointF(0, -134);
+    QTest::newRow("4 times, ratio 1.25") << 4.0 << qreal(1.25) << QPointF(-200, 35);
+    QTest::newRow("64 times, ratio 2") << 64.0 << qreal(2) << QPointF(10, 10);
+}
+
+void MapVectorsTest::piecesKeptDrawTheSameMapAsDrawingStraight()
+{
+    // Pieces meet without seams, the exposed part alone is painted, and a pan
+    // by whole device pixels moves them exactly.
+    QFETCH(double, zoom);
+    QFETCH(qreal, ratio);
+    QFETCH(QPointF, pan);
+    const QSize view(400, 260);
+    const QSizeF size(view.width() * zoom, view.width() * zoom * PictureHeight / PictureWidth);
+    // A start off the pixel grid, so that the pieces' grid is too.
+    const QRectF target(QPointF(view.width() / 2.0 - 0.45 * size.width() + 0.3,
+                            view.height() / 2.0 - 0.3 * size.height() + 0.7),
+        size);
+    MapTiles tiles;
+    QCOMPARE(differing(drawnFromPieces(tiles, m_vectors, view, target, ratio),
+                 drawn(m_vectors, view, target, ratio, {}, Qt::white)),
+        0);
+    QVERIFY(tiles.lastDrawn() > 0);
+
+    const QRectF moved = target.translated(pan / ratio);
+    QCOMPARE(differing(drawnFromPieces(tiles, m_vectors, view, moved, ratio),
+                 drawn(m_vectors, view, moved, ratio, {}, Qt::white)),
+        0);
+    QVERIFY(tiles.tileCount() <= MapTiles::budget(QSizeF(view) * ratio));
+
+    // Two marker boxes are copied from the pieces kept, nothing else painted.
+    const QRegion boxes = QRegion(37, 41, 83, 27) + QRegion(301, 170, 61, 27);
+    const QImage part = drawnFromPieces(tiles, m_vectors, view, moved, ratio, boxes);
+    QCOMPARE(tiles.lastDrawn(), 0);
+    QCOMPARE(differing(part, drawn(m_vectors, view, moved, ratio, boxes, Qt::white)), 0);
+    const QImage onMagenta =
+        drawnFromPieces(tiles, m_vectors, view, moved, ratio, boxes, Qt::magenta);
+    QCOMPARE(onMagenta.pixel(int(200 * ratio), int(120 * ratio)), QColor(Qt::magenta).rgb());
+}
+
+void MapVectorsTest::aNewSizeEndsDrawnFromItsOwnPieces()
+{
+    // While the pieces of a new size are drawn ahead, the old ones stand in
+    // (and every pixel is painted); once they are ready, the map is drawn
+    // from them exactly.
+    const QSize view(400, 260);
+    const QRectF fitted(0, 0, view.width(), view.height());
+    MapTiles tiles;
+    std::atomic<int> readies {0};
+    tiles.setReadyCallback([&readies] { ++readies; });
+    drawnFromPieces(tiles, m_vectors, view, fitted, 2);
+
+    const QRectF grown(-10, -5, view.width() + 33.3, view.height() + 33.3);
+    const QImage standIn = drawnFromPieces(tiles, m_vectors, view, grown, 2, {}, Qt::magenta);
+    QVERIFY(tiles.isStandingIn());
+    for (int y = 0; y < standIn.height(); y += 7) {
+        for (int x = 0; x < standIn.width(); x += 7)
+            QVERIFY(standIn.pixel(x, y) != QColor(Qt::magenta).rgb());
+    }
+    QTRY_COMPARE(readies.load(), 1);
+    const QImage sharp = drawnFromPieces(tiles, m_vectors, view, grown, 2);
+    QVERIFY(!tiles.isStandingIn());
+    QCOMPARE(differing(sharp, drawn(m_vectors, view, grown, 2, {}, Qt::white)), 0);
+
+    // Where the old pieces never reached (a map enlarged four times is
+    // fitted again), the new size is drawn at once.
+    const QRectF enlarged(-600, -400, view.width() * 4, view.height() * 4);
+    const auto settledAt = [&](const QRectF &target) {
+        drawnFromPieces(tiles, m_vectors, view, target, 2);
+        return !tiles.isStandingIn();
+    };
+    QTRY_VERIFY(settledAt(enlarged));
+    QCOMPARE(differing(drawnFromPieces(tiles, m_vectors, view, fitted, 2),
+                 drawn(m_vectors, view, fitted, 2, {}, Qt::white)),
+        0);
+    QVERIFY(!tiles.isStandingIn());
 }
 
 void MapVectorsTest::damagedDataIsRefused_data()
