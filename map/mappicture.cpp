@@ -197,6 +197,14 @@ void MapPicture::prepare(const QSizeF &target, const QSizeF &viewport)
         prepareCopy(scaleFor(target), viewport);
 }
 
+void MapPicture::prepareOutlines(const QRectF &target, const QRectF &viewport, qreal ratio)
+{
+    if (target.isEmpty() || sourceFor(target.size() * ratio) != Source::Vectors)
+        return;
+    if (const MapVectors *outlines = vectors())
+        m_tiles.prepare(*outlines, target, viewport, ratio);
+}
+
 void MapPicture::prepareCopy(int scale, const QSizeF &viewport)
 {
     // Only what fits beside the copies held, so that the budget holds even

@@ -76,6 +76,11 @@ public:
     // finds it ready.
     void prepare(const QSizeF &target, const QSizeF &viewport);
 
+    // Starts drawing ahead, on another thread, the outlines of a map at
+    // target (the painter's coordinates on a device of this pixel ratio),
+    // when they will draw it.
+    void prepareOutlines(const QRectF &target, const QRectF &viewport, qreal ratio);
+
     // Stretches the map into target (the painter's coordinates), painting
     // the part of it inside exposed, at the resolution of the painter's
     // device. viewport is the whole area that can be seen: the part of the

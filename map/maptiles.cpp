@@ -291,8 +291,20 @@ void MapTiles::finishJob(bool wait)
     m_job.reset();
 }
 
-bool MapTiles::drawStandIn(
-    QPainter &painter, const QPointF &origin, const QSizeF &size, const QRegion &area)
+void MapTiles::prepare(
+    const MapVectors &vectors, const QRectF &target, const QRectF &viewport, qreal ratio)
+{
+    const QSizeF size = target.size() * ratio;
+    const auto fits = [&](const Level &level) {
+        return level.vectors == &vectors && level.size == size;
+    };
+    if (size.isEmpty() || !(ratio > 0) || fits(m_level) || (m_job && fits(m_job->level)))
+        return;
+    startJob(vectors, size, target.topLeft() * ratio, deviceRect(viewport.toAlignedRect(), ratio));
+}
+
+bool MapTiles::drawStandIn(QPainter &painter, const QPointF &origin, const QSizeF &size,
+    const QRegion &area, QRegion &uncovered)
 {
     // Where the old pieces land on the map of the new size.
     const Level &old = m_level;
@@ -315,8 +327,17 @@ bool MapTiles::drawStandIn(
     const QRect covered(
         QPoint(int(std::ceil(block.left() - 0.5)), int(std::ceil(block.top() - 0.5))),
         QPoint(int(std::ceil(block.right() - 0.5)) - 1, int(std::ceil(block.bottom() - 0.5)) - 1));
-    if (!(area - QRegion(covered)).isEmpty())
+    // Beyond them (a zoom step moves the far end of an enlarged map by a
+    // few pixels) the new size is drawn straight, as long as that is little.
+    uncovered = area - QRegion(covered);
+    qint64 missing = 0, all = 0;
+    for (const QRect &r : uncovered)
+        missing += qint64(r.width()) * r.height();
+    for (const QRect &r : area)
+        all += qint64(r.width()) * r.height();
+    if (missing * 4 > all)
         return false;
+    const QRegion shown = area & QRegion(covered);
     // Each exposed rectangle is copied in blocks through a small image,
     // pixel by pixel from the old piece under its centre; a slight
     // enlargement, as one zoom step gives, leaves long runs of neighbouring
@@ -340,7 +361,8 @@ bool MapTiles::drawStandIn(
         int length;
     };
     std::vector<Run> runs;
-    for (const QRect &r : area) {
+    std::vector<const quint32 *> lines(size_t(span.width()));
+    for (const QRect &r : shown) {
         for (int y0 = r.top(); y0 <= r.bottom(); y0 += TileSize) {
             for (int x0 = r.left(); x0 <= r.right(); x0 += TileSize) {
                 const QRect part = QRect(x0, y0, TileSize, TileSize).intersected(r);
@@ -361,12 +383,22 @@ bool MapTiles::drawStandIn(
                         - span.top() * TileSize;
                     const Tile *const *row = &grid[size_t(sy / TileSize) * size_t(span.width())];
                     const int line = sy % TileSize;
+                    const int first = runs.front().source / TileSize;
+                    const int last = runs.back().source / TileSize;
+                    for (int i = first; i <= last; ++i) {
+                        lines[size_t(i)] =
+                            reinterpret_cast<const quint32 *>(row[i]->image.constScanLine(line));
+                    }
                     auto *out = reinterpret_cast<quint32 *>(pixels + y * stride);
                     for (const Run &run : runs) {
-                        const auto *in = reinterpret_cast<const quint32 *>(
-                            row[run.source / TileSize]->image.constScanLine(line));
-                        std::memcpy(
-                            out + run.at, in + run.source % TileSize, size_t(run.length) * 4);
+                        const quint32 *in =
+                            lines[size_t(run.source / TileSize)] + run.source % TileSize;
+                        if (run.length > 8) {
+                            std::memcpy(out + run.at, in, size_t(run.length) * 4);
+                        } else {
+                            for (int n = 0; n < run.length; ++n)
+                                out[run.at + n] = in[n];
+                        }
                     }
                 }
                 painter.drawImage(part.topLeft(), copy, QRect(QPoint(0, 0), part.size()));
@@ -411,12 +443,25 @@ void MapTiles::draw(QPainter &painter, const MapVectors &vectors, const QRectF &
     // Device pixels, one to one.
     painter.setWorldTransform(QTransform::fromScale(1 / ratio, 1 / ratio));
     if (!current) {
+        QRegion uncovered;
         if (m_level.vectors == &vectors && !m_level.tiles.empty()
-            && drawStandIn(painter, origin, size, area)) {
+            && drawStandIn(painter, origin, size, area, uncovered)) {
             m_standingIn = true;
             if (!jobFits)
                 startJob(vectors, size, origin, view);
             painter.restore();
+            if (!uncovered.isEmpty()) {
+                QRegion logical;
+                for (const QRect &r : uncovered) {
+                    logical +=
+                        QRectF(r.x() / ratio, r.y() / ratio, r.width() / ratio, r.height() / ratio)
+                            .toAlignedRect();
+                }
+                painter.save();
+                painter.setClipRegion(logical, Qt::IntersectClip);
+                vectors.draw(painter, target, logical);
+                painter.restore();
+            }
             return;
         }
         if (jobFits)

@@ -31,8 +31,9 @@ class MapVectors;
 // another thread; meanwhile the old ones stand in, stretched to the new size, and once the new ones
 // are ready the owner is asked to repaint (see setReadyCallback). The last frame of any run of
 // commands is therefore always drawn from pieces of its own size, as sharp
-// as a drawing straight onto the screen. Where the old pieces do not cover
-// what is exposed (the map was made smaller), the new ones are drawn at once.
+// as a drawing straight onto the screen. A thin strip the old pieces do not
+// cover is drawn straight from the outlines; where they cover too little (the
+// map was made much smaller), the new pieces are drawn at once.
 //
 // Pieces lie on a grid of whole device pixels fixed to the map, so that they
 // meet without a seam. A map moved by a fraction of a device pixel is drawn
@@ -56,6 +57,12 @@ public:
     // exposed, as MapVectors::draw() would. viewport is all that can be seen.
     void draw(QPainter &painter, const MapVectors &vectors, const QRectF &target,
         const QRectF &viewport, const QRegion &exposed);
+
+    // Starts drawing, on another thread, the pieces a map at target needs
+    // (the painter's coordinates on a device of this pixel ratio), so that
+    // its first paint finds them ready or under way.
+    void prepare(
+        const MapVectors &vectors, const QRectF &target, const QRectF &viewport, qreal ratio);
 
     // Forgets every piece, waiting for any drawing under way.
     void clear();
@@ -86,8 +93,8 @@ private:
     struct Job;
 
     void render(const std::shared_ptr<Job> &job);
-    bool drawStandIn(
-        QPainter &painter, const QPointF &origin, const QSizeF &size, const QRegion &area);
+    bool drawStandIn(QPainter &painter, const QPointF &origin, const QSizeF &size,
+        const QRegion &area, QRegion &uncovered);
     void startJob(
         const MapVectors &vectors, const QSizeF &size, const QPointF &origin, const QRect &view);
     void finishJob(bool wait);

@@ -304,6 +304,21 @@ void MapView::paintEvent(QPaintEvent *event)
     paintLayer(painter, exposed, true);
 }
 
+void MapView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // A map not placed yet, or fitted to the view, is fitted again to the new
+    // size before its next paint (start-up does so): drawing its outlines
+    // starts now, on another thread, while the window is still being shown.
+    const QSizeF old = QSizeF(event->oldSize()) * double(TwipsPerPixel);
+    const bool fitted = m_rect.left == 0 && m_rect.top == 0
+        && ((m_rect.width == 0 && m_rect.height == 0)
+            || (double(m_rect.width) == old.width() && double(m_rect.height) == old.height()));
+    if (m_pictureVisible && fitted)
+        m_picture.prepareOutlines(
+            QRectF(QPointF(0, 0), QSizeF(size())), rect(), devicePixelRatioF());
+}
+
 void MapView::paintLayer(QPainter &painter, const QRectF &exposed, bool questions) const
 {
     for (int i = 1; i <= StateCount; ++i) {
