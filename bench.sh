@@ -64,6 +64,8 @@ measure() {
     # shellcheck disable=SC2016 # the inner script expands its own arguments
     QT_SCALE_FACTOR=$ratio xvfb-run -a -s "-screen 0 ${screen}x24 -nolisten tcp" bash -c '
         set -e
+        "$1/veltrana_emptywindow" --repaints "$2"
+        echo
         "$1/veltrana_bench_startup" --runs "$2"
         echo
         "$1/veltrana_bench_navigation" --rounds "$2"

@@ -6,6 +6,7 @@
 #include "map/mapdrawing.h"
 #include "map/mapvectors.h"
 
+#include <QElapsedTimer>
 #include <QPainter>
 #include <QRegion>
 #include <QThread>
@@ -33,6 +34,7 @@ struct MapTiles::Job {
     std::atomic<bool> cancelled {false};
     std::atomic<bool> awaited {false}; // the painting thread is waiting for it
     std::atomic<bool> done {false};
+    std::atomic<qint64> drawingNs {0}; // all threads' time on the rows drawn
     std::mutex mutex;
     std::condition_variable allDone;
 
@@ -69,6 +71,8 @@ bool MapTiles::Job::work()
     for (size_t r = next++; r < runs.size(); r = next++) {
         const auto [first, end] = runs[r];
         if (!cancelled) {
+            QElapsedTimer timer;
+            timer.start();
             const QRect area(
                 tiles[first]->index * TileSize, QSize(int(end - first) * TileSize, TileSize));
             if (strip.width() < area.width())
@@ -95,6 +99,7 @@ bool MapTiles::Job::work()
                         piece + y * pieceLine, source + y * sourceLine + x, size_t(TileSize) * 4);
                 }
             }
+            drawingNs += timer.nsecsElapsed();
         }
         if (++finished == runs.size()) {
             const std::lock_guard<std::mutex> lock(mutex);
@@ -285,10 +290,17 @@ void MapTiles::finishJob(bool wait)
     if (!m_job->done)
         return;
     if (!m_job->cancelled) {
+        noteCost(*m_job);
         forgetLevel();
         m_level = std::move(m_job->level);
     }
     m_job.reset();
+}
+
+void MapTiles::noteCost(const Job &job)
+{
+    if (!job.tiles.empty())
+        m_msPerTile = double(job.drawingNs) / 1e6 / double(job.tiles.size());
 }
 
 void MapTiles::prepare(
@@ -442,12 +454,19 @@ void MapTiles::draw(QPainter &painter, const MapVectors &vectors, const QRectF &
     painter.save();
     // Device pixels, one to one.
     painter.setWorldTransform(QTransform::fromScale(1 / ratio, 1 / ratio));
-    if (!current) {
+    // Drawing the new size at once is quick enough where the map is sparse
+    // or the window small: then no stand-in is shown.
+    const int threads = 1 + m_pool->maxThreadCount();
+    const double estimate = m_msPerTile * double(budget(view.size())) / double(threads);
+    if (!current && estimate >= m_quickDrawMs) {
         QRegion uncovered;
         if (m_level.vectors == &vectors && !m_level.tiles.empty()
             && drawStandIn(painter, origin, size, area, uncovered)) {
             m_standingIn = true;
-            if (!jobFits)
+            // A drawing ahead already under way is finished first, so that
+            // during a run of commands the stand-in is never far behind;
+            // its repaint starts the next one.
+            if (!m_job)
                 startJob(vectors, size, origin, view);
             painter.restore();
             if (!uncovered.isEmpty()) {
@@ -464,8 +483,10 @@ void MapTiles::draw(QPainter &painter, const MapVectors &vectors, const QRectF &
             }
             return;
         }
+    }
+    if (!current) {
         if (jobFits)
-            finishJob(true); // nothing can stand in: the pieces drawn ahead are awaited
+            finishJob(true); // nothing stands in: the pieces drawn ahead are awaited
         else
             cancelJob();
         if (!isCurrent()) {
@@ -512,6 +533,7 @@ void MapTiles::draw(QPainter &painter, const MapVectors &vectors, const QRectF &
         job->level.phase = m_level.phase;
         job->tiles = missing;
         render(job);
+        noteCost(*job);
     }
     m_lastDrawn = int(missing.size());
 

@@ -64,6 +64,10 @@ public:
     void prepare(
         const MapVectors &vectors, const QRectF &target, const QRectF &viewport, qreal ratio);
 
+    // A new size whose pieces would take at least this long to draw is shown
+    // with the old ones standing in until they are ready.
+    void setQuickDrawMs(double ms) { m_quickDrawMs = ms; }
+
     // Forgets every piece, waiting for any drawing under way.
     void clear();
 
@@ -101,6 +105,7 @@ private:
     void cancelJob();
     void forgetLevel();
     void evict(int keep, quint64 now);
+    void noteCost(const Job &job);
     QImage takeImage();
 
     Level m_level;
@@ -110,6 +115,8 @@ private:
     quint64 m_paints = 0;
     int m_lastDrawn = 0;
     bool m_standingIn = false;
+    double m_msPerTile = 0; // one thread's time per piece, lately
+    double m_quickDrawMs = 6.0;
     std::unique_ptr<QThreadPool> m_pool;
 };
 

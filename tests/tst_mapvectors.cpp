@@ -307,6 +307,7 @@ void MapVectorsTest::aNewSizeEndsDrawnFromItsOwnPieces()
     const QSize view(400, 260);
     const QRectF fitted(0, 0, view.width(), view.height());
     MapTiles tiles;
+    tiles.setQuickDrawMs(0); // however quickly they would be drawn
     std::atomic<int> readies {0};
     tiles.setReadyCallback([&readies] { ++readies; });
     drawnFromPieces(tiles, m_vectors, view, fitted, 2);
