@@ -18,6 +18,7 @@ class QTimer;
 namespace Veltrana {
 
 class MapView;
+class StartupSettle;
 class TextSurface;
 
 // The game window. It owns the map, the markers, the text surface, the menus
@@ -101,9 +102,7 @@ private:
     void firstActivation();
     void setCaption(const QString &text);
     void printPage(const QStringList &lines, const QColor &background);
-    void noteResize();
     void refitWhileSettling();
-    static bool isPlayerInput(const QEvent *event);
 
     TextSurface *m_surface = nullptr;
     MapView *m_map = nullptr;
@@ -123,9 +122,7 @@ private:
     bool m_placeAgain = false;
     // Until the player first acts, the window manager or compositor may still
     // be settling the window's size: start-up's fit follows it.
-    bool m_settling = false;
-    bool m_refitQueued = false;
-    QTimer *m_settleTimer = nullptr;
+    StartupSettle *m_settle = nullptr;
 };
 
 } // namespace Veltrana
