@@ -7,6 +7,7 @@
 #include "app/pages.h"
 #include "app/startupsettle.h"
 #include "app/textsurface.h"
+#include "app/windowplacement.h"
 #include "map/mappointerinput.h"
 #include "map/mapview.h"
 #include "quiz/statistics.h"
@@ -145,6 +146,14 @@ bool GameWindow::isModeChecked(Mode mode) const { return m_modes.at(size_t(mode)
 
 // Start-up --------------------------------------------------------------
 
+void GameWindow::openMaximized()
+{
+    auto *opening = new MaximizedOpening(this);
+    connect(opening, &MaximizedOpening::shownOnLateScreen, m_settle,
+        &StartupSettle::screenBecameUsable);
+    opening->open();
+}
+
 void GameWindow::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
@@ -178,7 +187,7 @@ void GameWindow::firstActivation()
     }
     loadPositions();
     selectMode(Mode::States);
-    m_settle->begin(true);
+    m_settle->begin(WindowPlacement::isUsable(screen()));
     Q_EMIT startupFinished();
 }
 

@@ -35,6 +35,10 @@ public:
 
     static QString productName() { return QStringLiteral("Veltrana"); }
 
+    // Shows the window maximized, as the program opens it; without a usable
+    // screen, at once at a smaller size, maximized when a screen comes.
+    void openMaximized();
+
     // The map commands, for the benchmarks that time them; the menus and
     // keys run them as well.
     void fitScreen();

@@ -4,7 +4,6 @@
 #include "app/gamewindow.h"
 
 #include <QApplication>
-#include <QScreen>
 
 #include <cstdio>
 #include <cstdlib>
@@ -50,10 +49,6 @@ int main(int argc, char *argv[])
     QGuiApplication::setDesktopFileName(QStringLiteral(VELTRANA_APP_ID));
 
     Veltrana::GameWindow window;
-    // Without a window manager a maximize request has no effect, so the
-    // window is given the screen's size as well.
-    if (QScreen *screen = QGuiApplication::primaryScreen())
-        window.setGeometry(screen->availableGeometry());
-    window.showMaximized();
+    window.openMaximized();
     return app.exec();
 }

@@ -107,9 +107,7 @@ void DesktopTest::initTestCase()
         monotonicSeconds, [this, draws] { return draws[size_t(m_draws++) % std::size(draws)]; });
     QSignalSpy started(m_window.get(), &GameWindow::startupFinished);
     // As the program itself opens its window.
-    if (QScreen *screen = QGuiApplication::primaryScreen())
-        m_window->setGeometry(screen->availableGeometry());
-    m_window->showMaximized();
+    m_window->openMaximized();
     QVERIFY(started.wait(20000));
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get(), 20000));
     // The window manager or compositor may still be settling the window.
