@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 
 #include "app/gamewindow.h"
+#include "app/startupfailure.h"
 
 #include <QApplication>
 
@@ -12,18 +13,19 @@ namespace {
 
 QtMessageHandler previousHandler = nullptr;
 QList<std::pair<QtMsgType, QString>> heldMessages;
-
-constexpr const char *NoDisplay =
-    "Veltrana needs a graphical display and none is available: start it from a desktop session "
-    "(X11 or Wayland), or on a virtual display with xvfb-run.\n";
+QStringList startArguments;
 
 // While the application connects to the display, Qt's messages are held
-// back: when no display can be reached, one sentence that says so replaces
-// Qt's advice to reinstall the program.
+// back: when the window system cannot start, one sentence that says why
+// replaces Qt's advice to reinstall the program.
 void holdMessage(QtMsgType type, const QMessageLogContext &, const QString &message)
 {
     if (type == QtFatalMsg) {
-        std::fputs(NoDisplay, stderr);
+        using namespace Veltrana::StartupFailure;
+        const QString sentence = Veltrana::StartupFailure::message(
+            requestedPlatforms(startArguments, qEnvironmentVariable("QT_QPA_PLATFORM")),
+            installedPlatforms(), platformsFolder());
+        std::fputs(sentence.toLocal8Bit().constData(), stderr);
         std::_Exit(1);
     }
     heldMessages.append({type, message});
@@ -41,6 +43,8 @@ void releaseMessages()
 
 int main(int argc, char *argv[])
 {
+    for (int i = 0; i < argc; ++i)
+        startArguments.append(QString::fromLocal8Bit(argv[i]));
     previousHandler = qInstallMessageHandler(holdMessage);
     QApplication app(argc, argv);
     releaseMessages();
