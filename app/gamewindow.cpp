@@ -148,7 +148,9 @@ bool GameWindow::isModeChecked(Mode mode) const { return m_modes.at(size_t(mode)
 
 void GameWindow::openMaximized()
 {
-    auto *opening = new MaximizedOpening(this);
+    // The help page shows whole below the menu bar.
+    auto *opening = new MaximizedOpening(
+        this, WindowPlacement::HelpPageSize + QSize(0, menuBar()->sizeHint().height()));
     connect(opening, &MaximizedOpening::shownOnLateScreen, m_settle,
         &StartupSettle::screenBecameUsable);
     opening->open();
@@ -176,6 +178,7 @@ void GameWindow::firstActivation()
     if (m_started || m_closing)
         return;
     m_started = true;
+    m_settle->begin();
     QPointer<GameWindow> guard(this);
     fitScreen();
     if (!guard)
@@ -187,7 +190,8 @@ void GameWindow::firstActivation()
     }
     loadPositions();
     selectMode(Mode::States);
-    m_settle->begin(WindowPlacement::isUsable(screen()));
+    if (WindowPlacement::isUsable(screen()))
+        m_settle->startCounting();
     Q_EMIT startupFinished();
 }
 

@@ -26,13 +26,16 @@ StartupSettle::StartupSettle(QWidget *clientArea, std::chrono::milliseconds peri
 
 StartupSettle::~StartupSettle() { qApp->removeEventFilter(this); }
 
-void StartupSettle::begin(bool screenUsable)
+void StartupSettle::begin()
 {
     m_settling = true;
-    if (screenUsable)
+    m_timer->stop();
+}
+
+void StartupSettle::startCounting()
+{
+    if (m_settling)
         m_timer->start();
-    else
-        m_timer->stop();
 }
 
 void StartupSettle::screenBecameUsable()

@@ -32,10 +32,13 @@ public:
     explicit StartupSettle(QWidget *clientArea, std::chrono::milliseconds period = DefaultPeriod);
     ~StartupSettle() override;
 
-    // Start-up has fitted the map once. With screenUsable false the window
-    // waits for a screen: the settling goes on, but its seconds only start
-    // with screenBecameUsable().
-    void begin(bool screenUsable);
+    // Start-up is about to fit the map for the first time: the settling
+    // starts, but its seconds do not run yet.
+    void begin();
+    // Start-up has shown the map on a usable screen: the seconds run from
+    // now. A window that waits for a screen leaves them to
+    // screenBecameUsable().
+    void startCounting();
     // The window has just been shown maximized on a screen that became
     // usable: the settling starts again, counting from now.
     void screenBecameUsable();

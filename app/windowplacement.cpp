@@ -9,6 +9,8 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <cmath>
+
 #if VELTRANA_XCB && QT_CONFIG(xcb)
 #include <QtGui/qguiapplication_platform.h>
 #include <xcb/xcb.h>
@@ -37,10 +39,10 @@ QScreen *usableScreen(const QWidget &window)
     return nullptr;
 }
 
-QRect restoredGeometry(const QRect &available, const QMargins &frame)
+QRect restoredGeometry(const QRect &available, const QMargins &frame, const QSize &minimum)
 {
     const QSize room = available.size().shrunkBy(frame).expandedTo(QSize(1, 1));
-    const QSize size = (available.size() * 2 / 3).expandedTo(HelpPageSize).boundedTo(room);
+    const QSize size = (available.size() * 2 / 3).expandedTo(minimum).boundedTo(room);
     const QSize outer = size.grownBy(frame);
     const QPoint corner = available.topLeft()
         + QPoint(
@@ -99,9 +101,30 @@ bool hasWindowManager()
 
 using namespace WindowPlacement;
 
-MaximizedOpening::MaximizedOpening(QWidget *window)
+namespace {
+
+// The frame of a window that has been shown, in logical pixels; before that,
+// a typical one.
+QMargins frameOf(const QWidget &window, const QScreen &screen)
+{
+    const QRect inner = window.geometry();
+    const QRect outer = window.frameGeometry();
+    const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(),
+        outer.right() - inner.right(), outer.bottom() - inner.bottom());
+    if (window.isVisible() && !frame.isNull())
+        return frame;
+    const qreal ratio = screen.devicePixelRatio();
+    const auto logical = [ratio](int device) { return int(std::ceil(device / ratio)); };
+    return QMargins(logical(TypicalFrame.left()), logical(TypicalFrame.top()),
+        logical(TypicalFrame.right()), logical(TypicalFrame.bottom()));
+}
+
+} // namespace
+
+MaximizedOpening::MaximizedOpening(QWidget *window, const QSize &minimum)
     : QObject(window)
     , m_window(window)
+    , m_minimum(minimum)
 {
 }
 
@@ -114,7 +137,7 @@ void MaximizedOpening::open()
     // No monitor is active yet: a window the player can see, rather than one
     // that waits unmapped for a screen that may never come.
     m_waiting = true;
-    m_window->resize(HelpPageSize);
+    m_window->resize(m_minimum);
     m_window->show();
     connect(qGuiApp, &QGuiApplication::screenAdded, this, [this](QScreen *screen) {
         watch(screen);
@@ -158,19 +181,11 @@ void MaximizedOpening::showMaximizedOn(QScreen *screen)
     QWidget &window = *m_window;
     if (window.windowHandle() && window.windowHandle()->screen() != screen)
         window.windowHandle()->setScreen(screen);
-    // The frame of a window already shown is known; before that, a typical
-    // one is assumed.
-    const QMargins frame = window.isVisible()
-        ? QMargins(window.geometry().left() - window.frameGeometry().left(),
-            window.geometry().top() - window.frameGeometry().top(),
-            window.frameGeometry().right() - window.geometry().right(),
-            window.frameGeometry().bottom() - window.geometry().bottom())
-        : TypicalFrame;
     // What the window manager maximizes is the restored window; without a
     // window manager no maximize request has any effect, so the window is
     // given the screen's available area itself.
     window.setGeometry(hasWindowManager()
-            ? restoredGeometry(screen->availableGeometry(), frame.isNull() ? TypicalFrame : frame)
+            ? restoredGeometry(screen->availableGeometry(), frameOf(window, *screen), m_minimum)
             : screen->availableGeometry());
     window.showMaximized();
 }

@@ -19,9 +19,9 @@ namespace WindowPlacement {
 
 // The client area in which the help page shows whole, in logical pixels.
 constexpr QSize HelpPageSize {800, 500};
-// A frame as large as common window managers draw, for a window whose own
-// frame is not known yet because it has never been shown.
-constexpr QMargins TypicalFrame {8, 40, 8, 8};
+// A frame as large as common window managers draw, in device pixels, for a
+// window whose own frame is not known yet because it has never been shown.
+constexpr QMargins TypicalFrame {4, 30, 4, 4};
 
 // A screen with room for a window: Qt reports a placeholder screen with no
 // geometry while no monitor is active.
@@ -29,10 +29,11 @@ bool isUsable(const QScreen *screen);
 // The window's own screen when it is usable, else the primary screen, else
 // any usable one; null when there is none.
 QScreen *usableScreen(const QWidget &window);
-// The client area of a restored window on a screen whose available area is
-// given: two thirds of that area, at least the help page where the area
+// The geometry of a restored window on a screen whose available area is
+// given: two thirds of that area, at least the minimum size where the area
 // allows, never more than the area less the frame, centred with its frame.
-QRect restoredGeometry(const QRect &available, const QMargins &frame);
+QRect restoredGeometry(
+    const QRect &available, const QMargins &frame, const QSize &minimum = HelpPageSize);
 // Whether a window manager maximizes windows; on a bare X server nothing does.
 bool hasWindowManager();
 
@@ -46,7 +47,8 @@ class MaximizedOpening : public QObject {
     Q_OBJECT
 
 public:
-    explicit MaximizedOpening(QWidget *window);
+    // minimum: the window's size that shows the help page whole.
+    MaximizedOpening(QWidget *window, const QSize &minimum);
 
     void open();
     bool isWaitingForScreen() const { return m_waiting; }
@@ -61,6 +63,7 @@ private:
     void retry();
 
     QPointer<QWidget> m_window;
+    QSize m_minimum;
     bool m_waiting = false;
     bool m_retryQueued = false;
 };

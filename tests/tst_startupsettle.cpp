@@ -1,7 +1,10 @@
 // SPDX-FileCopyrightText: 2026 The Veltrana developers
 // SPDX-License-Identifier: MIT
 
+#include "app/gamewindow.h"
 #include "app/startupsettle.h"
+#include "app/textsurface.h"
+#include "map/mapview.h"
 
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -41,6 +44,7 @@ private Q_SLOTS:
     void thePlayersFirstActEndsTheSettling();
     void takingTheWindowOutOfMaximizedEndsTheSettling();
     void theSecondsCountOnlyOnAUsableScreen();
+    void aResizeDuringTheFirstFitIsFollowed();
 };
 
 void StartupSettleTest::resizesWhileSettlingAskForOneFitPerTurn()
@@ -53,7 +57,7 @@ void StartupSettleTest::resizesWhileSettlingAskForOneFitPerTurn()
     QTest::qWait(20);
     QCOMPARE(refits.count(), 0);
 
-    settle.begin(true);
+    settle.begin();
     QVERIFY(settle.isSettling());
     w.top.resize(700, 500);
     w.top.resize(710, 510);
@@ -90,7 +94,8 @@ void StartupSettleTest::thePlayersFirstActEndsTheSettling()
     other.show();
     StartupSettle settle(&w.client, 10s);
     QSignalSpy refits(&settle, &StartupSettle::refitRequested);
-    settle.begin(true);
+    settle.begin();
+    settle.startCounting();
 
     QWidget *target = ownWindow ? static_cast<QWidget *>(&w.field) : &other;
     switch (act) {
@@ -124,7 +129,8 @@ void StartupSettleTest::takingTheWindowOutOfMaximizedEndsTheSettling()
     Window w;
     StartupSettle settle(&w.client, 10s);
     QSignalSpy refits(&settle, &StartupSettle::refitRequested);
-    settle.begin(true);
+    settle.begin();
+    settle.startCounting();
     // Maximizing, as start-up asks for, is followed.
     w.top.showMaximized();
     QTRY_VERIFY(w.top.isMaximized());
@@ -145,14 +151,15 @@ void StartupSettleTest::theSecondsCountOnlyOnAUsableScreen()
     StartupSettle settle(&w.client, 100ms);
     QSignalSpy refits(&settle, &StartupSettle::refitRequested);
 
-    settle.begin(true);
+    settle.begin();
+    settle.startCounting();
     QTRY_VERIFY_WITH_TIMEOUT(!settle.isSettling(), 2000);
     w.top.resize(650, 450);
     QTest::qWait(50);
     QCOMPARE(refits.count(), 0);
 
     // No usable screen yet: the window keeps settling however long it waits.
-    settle.begin(false);
+    settle.begin();
     QTest::qWait(300);
     QVERIFY(settle.isSettling());
     // A screen arrives: the map is fitted to what the window is then, and
@@ -162,11 +169,31 @@ void StartupSettleTest::theSecondsCountOnlyOnAUsableScreen()
     QTRY_VERIFY_WITH_TIMEOUT(!settle.isSettling(), 2000);
     // The player may act before the screen arrives; its arrival settles the
     // window once more all the same.
-    settle.begin(false);
+    settle.begin();
     QTest::keyClick(&w.field, Qt::Key_A);
     QVERIFY(!settle.isSettling());
     settle.screenBecameUsable();
     QVERIFY(settle.isSettling());
+}
+
+void StartupSettleTest::aResizeDuringTheFirstFitIsFollowed()
+{
+    GameWindow window([] { return 1000.0; }, [] { return 0.0; });
+    window.resize(900, 600);
+    QSignalSpy started(&window, &GameWindow::startupFinished);
+    window.show();
+    // The window manager's maximize arrives while the first fit places the
+    // markers, servicing events between them.
+    QMetaObject::invokeMethod(
+        &window, [&window] { window.resize(1200, 800); }, Qt::QueuedConnection);
+    QVERIFY(started.wait(10000));
+    const auto fitted = [&window] {
+        const QSize client = window.surface()->size();
+        const MapRect rect = window.mapView()->mapRect();
+        return rect.width == client.width() * TwipsPerPixel
+            && rect.height == client.height() * TwipsPerPixel;
+    };
+    QTRY_VERIFY(window.width() == 1200 && fitted());
 }
 
 QTEST_MAIN(StartupSettleTest)
