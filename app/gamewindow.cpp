@@ -88,8 +88,7 @@ GameWindow::GameWindow(Clock clock, RandomSource random, QWidget *parent)
     // The wheel, the touchpad, gestures and drags go straight to the mover;
     // the caption comes back when it says the markers are placed.
     auto *pointer = new MapPointerInput(m_map);
-    connect(pointer, &MapPointerInput::rectRequested, m_mover,
-        [this](const MapRect &rect) { m_mover->moveTo(rect); });
+    connect(pointer, &MapPointerInput::rectRequested, m_mover, &MapMover::moveTo);
     connect(pointer, &MapPointerInput::dragStepRequested, m_mover, &MapMover::dragTo);
     connect(pointer, &MapPointerInput::dragFinished, m_mover, &MapMover::finishDrag);
 
