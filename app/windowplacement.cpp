@@ -74,10 +74,14 @@ xcb_window_t checkWindow(xcb_connection_t *connection, xcb_window_t window, xcb_
 bool hasWindowManager()
 {
 #if VELTRANA_XCB && QT_CONFIG(xcb)
-    const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11)
+    // Other platforms maximize by themselves (the offscreen one as well,
+    // though it may offer an X11 interface of its own without a connection).
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
         return true;
-    xcb_connection_t *connection = x11->connection();
+    const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
+    if (!connection)
+        return true;
     static constexpr char Name[] = "_NET_SUPPORTING_WM_CHECK";
     const std::unique_ptr<xcb_intern_atom_reply_t, FreeReply> atom(xcb_intern_atom_reply(
         connection, xcb_intern_atom(connection, 1, sizeof Name - 1, Name), nullptr));

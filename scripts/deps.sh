@@ -12,12 +12,12 @@ VELTRANA_PACKAGES=(
 )
 
 # Only for the suite: validating the menu entry and the metainfo, building and
-# checking the Debian package, the formatting check, the real desktops the game
-# is tested on (X11 with a window manager, Wayland), a second locale, and the
-# fonts of the font fallback test.
+# checking the Debian package, the formatting and licence checks, the real
+# desktops the game is tested on (X11 with a window manager, Wayland), a second
+# locale, and the fonts of the font fallback test.
 VELTRANA_TEST_PACKAGES=(
     desktop-file-utils appstream dpkg-dev file
-    clang-format
+    clang-format reuse
     xvfb xauth openbox xdotool x11-utils wmctrl x11-xserver-utils weston qt6-wayland
     locales fonts-dejavu-core
 )

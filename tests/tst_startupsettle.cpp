@@ -7,6 +7,7 @@
 #include "map/mapview.h"
 
 #include <QLineEdit>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -45,6 +46,7 @@ private Q_SLOTS:
     void takingTheWindowOutOfMaximizedEndsTheSettling();
     void theSecondsCountOnlyOnAUsableScreen();
     void aResizeDuringTheFirstFitIsFollowed();
+    void theProgramsOpeningMaximizesTheWindowWithTheMapFitted();
 };
 
 void StartupSettleTest::resizesWhileSettlingAskForOneFitPerTurn()
@@ -178,7 +180,7 @@ void StartupSettleTest::theSecondsCountOnlyOnAUsableScreen()
 
 void StartupSettleTest::aResizeDuringTheFirstFitIsFollowed()
 {
-    GameWindow window([] { return 1000.0; }, [] { return 0.0; });
+    GameWindow window;
     window.resize(900, 600);
     QSignalSpy started(&window, &GameWindow::startupFinished);
     window.show();
@@ -194,6 +196,19 @@ void StartupSettleTest::aResizeDuringTheFirstFitIsFollowed()
             && rect.height == client.height() * TwipsPerPixel;
     };
     QTRY_VERIFY(window.width() == 1200 && fitted());
+}
+
+void StartupSettleTest::theProgramsOpeningMaximizesTheWindowWithTheMapFitted()
+{
+    GameWindow window;
+    QSignalSpy started(&window, &GameWindow::startupFinished);
+    window.openMaximized();
+    QVERIFY(started.wait(10000));
+    QVERIFY(window.isMaximized());
+    QTRY_COMPARE(window.frameGeometry(), window.screen()->availableGeometry());
+    const QSize client = window.surface()->size();
+    QTRY_VERIFY(window.mapView()->mapRect().width == client.width() * TwipsPerPixel
+        && window.mapView()->mapRect().height == client.height() * TwipsPerPixel);
 }
 
 QTEST_MAIN(StartupSettleTest)
