@@ -140,6 +140,7 @@ private Q_SLOTS:
     void closingTheWindowEndsTheGame();
 
 private:
+    void restoringOnWaylandKeepsTheFrameWithinTheScreen();
     std::unique_ptr<GameWindow> m_window;
     int m_draws = 0;
 };
@@ -218,8 +219,10 @@ void DesktopTest::everyMarkerStandsOnItsAnchorInsideTheWindow()
 
 void DesktopTest::theRestoredWindowKeepsItsWholeFrameOnTheScreen()
 {
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        QSKIP("the frame is read from the X server");
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+        restoringOnWaylandKeepsTheFrameWithinTheScreen();
+        return;
+    }
     GameWindow &window = *m_window;
     const qreal ratio = window.devicePixelRatioF();
     const QRect available = deviceRect(window.screen()->availableGeometry(), ratio);
@@ -259,6 +262,36 @@ void DesktopTest::theRestoredWindowKeepsItsWholeFrameOnTheScreen()
     window.action(QStringLiteral("FitScreen"))->trigger();
     QVERIFY(fitsTheClientArea(window));
     QCOMPARE(window.surface()->height() + window.menuBar()->height(), window.height());
+}
+
+// Qt draws the title bar itself on Wayland, and its restore button asks the
+// compositor as showNormal() does. The compositor keeps the window's place to
+// itself: the size with the frame is what can be checked.
+void DesktopTest::restoringOnWaylandKeepsTheFrameWithinTheScreen()
+{
+    GameWindow &window = *m_window;
+    const QSize available = window.screen()->availableGeometry().size();
+    const MapRect fitted = window.mapView()->mapRect();
+    const QSize maximized = window.size();
+    window.showNormal();
+    QTRY_VERIFY_WITH_TIMEOUT(!window.isMaximized() && window.size() != maximized, 10000);
+    const QSize frame = window.frameGeometry().size();
+    qInfo("restored: frame %dx%d on %dx%d", frame.width(), frame.height(), available.width(),
+        available.height());
+    // To within the rounding of device pixels to logical ones.
+    const int slack = window.devicePixelRatioF() > 1 ? 1 : 0;
+    QVERIFY(
+        frame.width() <= available.width() + slack && frame.height() <= available.height() + slack);
+    const QSize help = WindowPlacement::HelpPageSize;
+    QVERIFY(window.surface()->width() >= help.width());
+    QVERIFY(window.surface()->height() >= std::min(help.height(), available.height() * 9 / 10));
+    QVERIFY(window.mapView()->mapRect() == fitted);
+
+    window.showMaximized();
+    QTRY_VERIFY_WITH_TIMEOUT(
+        window.isMaximized() && window.width() > available.width() * 9 / 10, 10000);
+    window.action(QStringLiteral("FitScreen"))->trigger();
+    QVERIFY(fitsTheClientArea(window));
 }
 
 void DesktopTest::aRoundPlayedWithRealInputCountsHitsMissesAndSkips()
