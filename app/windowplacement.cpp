@@ -167,7 +167,9 @@ void MaximizedOpening::retry()
     m_retryQueued = true;
     QTimer::singleShot(0, this, [this] {
         m_retryQueued = false;
-        QScreen *screen = m_waiting && m_window ? usableScreen(*m_window) : nullptr;
+        // A window the player closed meanwhile stays closed.
+        const bool open = m_window && m_window->isVisible();
+        QScreen *screen = m_waiting && open ? usableScreen(*m_window) : nullptr;
         if (!screen)
             return;
         m_waiting = false;
