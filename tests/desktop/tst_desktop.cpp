@@ -229,10 +229,13 @@ void DesktopTest::theRestoredWindowKeepsItsWholeFrameOnTheScreen()
     const MapRect fitted = window.mapView()->mapRect();
 
     // The title bar's restore button, as the window manager carries it out.
+    const QSize maximized = serverSize(window);
     QVERIFY(wmctrl(window, QStringLiteral("remove,maximized_vert,maximized_horz")));
     QTRY_VERIFY_WITH_TIMEOUT(!window.isMaximized(), 10000);
-    // What the X server shows has reached the game.
-    QTRY_VERIFY_WITH_TIMEOUT(std::abs(serverSize(window).width() - window.width() * ratio) < ratio
+    // The window manager has restored the window, and what the X server
+    // shows has reached the game.
+    QTRY_VERIFY_WITH_TIMEOUT(serverSize(window) != maximized
+            && std::abs(serverSize(window).width() - window.width() * ratio) < ratio
             && std::abs(serverSize(window).height() - window.height() * ratio) < ratio,
         10000);
     const QMargins extents = frameExtents(window);
