@@ -7,6 +7,7 @@
 #   session.sh x11 SCALE COMMAND...      Xvfb (1920 x 1080) with the openbox window manager
 #   session.sh x11-nomode SCALE COMMAND...  Xvfb (3840 x 2160) with openbox, whose only
 #                                        output has lost its mode: no monitor is active
+#   session.sh x11-bare SCALE COMMAND... Xvfb (1920 x 1080) with no window manager
 #   session.sh wayland SCALE COMMAND...  weston's headless compositor (1920 x 1080)
 #
 # The command sees DISPLAY or WAYLAND_DISPLAY, QT_QPA_PLATFORM and
@@ -50,7 +51,7 @@ mkdir -m 700 "$XDG_RUNTIME_DIR"
 unset DISPLAY WAYLAND_DISPLAY
 
 case $kind in
-x11 | x11-nomode)
+x11 | x11-nomode | x11-bare)
     command -v Xvfb >/dev/null || missing Xvfb xvfb
     command -v openbox >/dev/null || missing openbox openbox
     command -v xdotool >/dev/null || missing xdotool xdotool
@@ -63,11 +64,13 @@ x11 | x11-nomode)
     pids+=($!)
     await test -s "$work/display" || { cat "$work/xvfb.log" >&2; exit 1; }
     export DISPLAY=:$(head -n 1 "$work/display")
-    openbox --sm-disable >"$work/openbox.log" 2>&1 &
-    pids+=($!)
-    # openbox has taken over once it owns the window manager selection.
-    await bash -c 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"' ||
-        { cat "$work/openbox.log" >&2; exit 1; }
+    if [ "$kind" != x11-bare ]; then
+        openbox --sm-disable >"$work/openbox.log" 2>&1 &
+        pids+=($!)
+        # openbox has taken over once it owns the window manager selection.
+        await bash -c 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"' ||
+            { cat "$work/openbox.log" >&2; exit 1; }
+    fi
     if [ "$kind" = x11-nomode ]; then
         # Shrinking the screen below its output's mode fails half-way and
         # leaves the output without a mode, as a closed lid does before the
@@ -89,7 +92,7 @@ wayland)
     export WAYLAND_DISPLAY=veltrana-wayland QT_QPA_PLATFORM=wayland
     ;;
 *)
-    echo "usage: $0 x11|x11-nomode|wayland SCALE COMMAND..." >&2
+    echo "usage: $0 x11|x11-nomode|x11-bare|wayland SCALE COMMAND..." >&2
     exit 2
     ;;
 esac
