@@ -31,7 +31,8 @@ namespace {
 
 bool save(GameWindow &window, const QDir &folder, const QString &name)
 {
-    Bench::settle();
+    // What the player is left with: the sharp frame, not a stand-in.
+    Bench::settleSharp(*window.mapView());
     const QString path =
         folder.filePath(QStringLiteral("%1-dpr%2.png").arg(name).arg(window.devicePixelRatio()));
     const QPixmap shot = window.grab();

@@ -119,6 +119,10 @@ void MapTiles::Job::wait()
 
 namespace {
 
+// The most old pieces are stretched (or shrunk) to stand in for new ones: a
+// wheel notch's 1.2, with room for rounding.
+constexpr double MostStretch = 1.25;
+
 int floorDiv(int v, int d) { return v >= 0 ? v / d : -((-v + d - 1) / d); }
 
 QRect deviceRect(const QRect &r, qreal ratio)
@@ -458,7 +462,13 @@ void MapTiles::draw(QPainter &painter, const MapVectors &vectors, const QRectF &
     // or the window small: then no stand-in is shown.
     const int threads = 1 + m_pool->maxThreadCount();
     const double estimate = m_msPerTile * double(budget(view.size())) / double(threads);
-    if (!current && estimate >= m_quickDrawMs) {
+    // Only a zoom step's worth of stretching stands in: pieces stretched
+    // further would look coarse (a jump straight to another size is drawn at
+    // once).
+    const auto near = [](double k) { return k >= 1 / MostStretch && k <= MostStretch; };
+    const bool nearSize = !m_level.size.isEmpty() && near(size.width() / m_level.size.width())
+        && near(size.height() / m_level.size.height());
+    if (!current && nearSize && estimate >= m_quickDrawMs) {
         QRegion uncovered;
         if (m_level.vectors == &vectors && !m_level.tiles.empty()
             && drawStandIn(painter, origin, size, area, uncovered)) {

@@ -65,7 +65,9 @@ public:
         const MapVectors &vectors, const QRectF &target, const QRectF &viewport, qreal ratio);
 
     // A new size whose pieces would take at least this long to draw is shown
-    // with the old ones standing in until they are ready.
+    // with the old ones standing in until they are ready. Standing in costs
+    // about two copies of the window's pixels, some 10 ms on a 4K screen, so
+    // the default draws anything quicker at once.
     void setQuickDrawMs(double ms) { m_quickDrawMs = ms; }
 
     // Forgets every piece, waiting for any drawing under way.
@@ -116,7 +118,7 @@ private:
     int m_lastDrawn = 0;
     bool m_standingIn = false;
     double m_msPerTile = 0; // one thread's time per piece, lately
-    double m_quickDrawMs = 6.0;
+    double m_quickDrawMs = 12.0;
     std::unique_ptr<QThreadPool> m_pool;
 };
 
