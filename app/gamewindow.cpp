@@ -17,7 +17,10 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProxyStyle>
 #include <QTimer>
+
+#include <cmath>
 
 namespace Veltrana {
 
@@ -68,6 +71,80 @@ QChar arrowCharacter(const QKeyEvent &key)
     }
 }
 
+// The keys of the marker focus and the menu bar, one action each.
+enum class FocusKey { None, Next, Previous, Left, Right, Up, Down, Leave, Answer, MenuBar };
+
+FocusKey focusKeyFor(const QKeyEvent &key, bool markerFocused)
+{
+    const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
+    if (key.key() == Qt::Key_Backtab && (modifiers & ~Qt::ShiftModifier) == Qt::NoModifier)
+        return FocusKey::Previous;
+    if (modifiers != Qt::NoModifier)
+        return FocusKey::None;
+    switch (key.key()) {
+    case Qt::Key_Tab:
+        return FocusKey::Next;
+    case Qt::Key_F10:
+        return FocusKey::MenuBar;
+    default:
+        break;
+    }
+    // Without a focused marker these keys do what they did before.
+    if (!markerFocused)
+        return FocusKey::None;
+    switch (key.key()) {
+    case Qt::Key_Left:
+        return FocusKey::Left;
+    case Qt::Key_Right:
+        return FocusKey::Right;
+    case Qt::Key_Up:
+        return FocusKey::Up;
+    case Qt::Key_Down:
+        return FocusKey::Down;
+    case Qt::Key_Escape:
+        return FocusKey::Leave;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return FocusKey::Answer;
+    default:
+        return FocusKey::None;
+    }
+}
+
+// The keys a menu bar worked with the keyboard answers itself.
+bool isMenuBarKey(const QKeyEvent &key)
+{
+    switch (key.key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+    case Qt::Key_Space:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The desktop's convention for menu bars: Alt pressed and released on its
+// own enters the bar with its first item highlighted, and Return there
+// chooses. Qt leaves both to the style; the bar asks this one.
+class MenuBarStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+        QStyleHintReturn *returned) const override
+    {
+        if (hint == SH_MenuBar_AltKeyNavigation)
+            return 1;
+        return QProxyStyle::styleHint(hint, option, widget, returned);
+    }
+};
+
 } // namespace
 
 GameWindow::GameWindow(Clock clock, RandomSource random, QWidget *parent)
@@ -110,6 +187,9 @@ GameWindow::~GameWindow() { qApp->removeEventFilter(this); }
 void GameWindow::buildMenus()
 {
     QMenuBar *bar = menuBar();
+    auto *style = new MenuBarStyle;
+    style->setParent(bar);
+    bar->setStyle(style);
     m_start = bar->addAction(QStringLiteral("Start"));
     m_start->setObjectName(QStringLiteral("Start"));
     m_gameMenu = bar->addMenu(Veltrana::gameCaption(Mode::States));
@@ -271,14 +351,19 @@ bool GameWindow::eventFilter(QObject *watched, QEvent *event)
         || static_cast<QWidget *>(watched)->window() != this || QApplication::activePopupWidget())
         return QMainWindow::eventFilter(watched, event);
     const auto *key = static_cast<QKeyEvent *>(event);
+    // A menu bar worked with the keyboard keeps its own keys until it is left.
+    const auto *bar = qobject_cast<QMenuBar *>(QApplication::focusWidget());
+    if (bar && bar->activeAction() && isMenuBarKey(*key))
+        return false;
+    if (runFocusKey(*key))
+        return true;
     const QString text = key->text();
     if (!text.isEmpty()) {
         typeCharacter(text.at(0));
         return true;
     }
-    // A menu bar worked with the keyboard keeps its arrow keys.
     const QChar arrow = arrowCharacter(*key);
-    if (arrow.isNull() || qobject_cast<QMenuBar *>(QApplication::focusWidget()))
+    if (arrow.isNull())
         return false;
     typeCharacter(arrow);
     return true;
@@ -321,6 +406,123 @@ void GameWindow::typeCharacter(QChar c)
         nextQuestion();
     else if (const Navigation::Rule rule = Navigation::ruleFor(c))
         applyMapRect(rule(m_map->mapRect()));
+}
+
+// Marker focus and menu bar keys -------------------------------------------
+
+bool GameWindow::runFocusKey(const QKeyEvent &key)
+{
+    switch (focusKeyFor(key, focusedMarker() != 0)) {
+    case FocusKey::None:
+        return false;
+    case FocusKey::Next:
+        focusNextMarker(true);
+        break;
+    case FocusKey::Previous:
+        focusNextMarker(false);
+        break;
+    case FocusKey::Left:
+        moveMarkerFocus(MarkerFocus::Direction::Left);
+        break;
+    case FocusKey::Right:
+        moveMarkerFocus(MarkerFocus::Direction::Right);
+        break;
+    case FocusKey::Up:
+        moveMarkerFocus(MarkerFocus::Direction::Up);
+        break;
+    case FocusKey::Down:
+        moveMarkerFocus(MarkerFocus::Direction::Down);
+        break;
+    case FocusKey::Leave:
+        leaveMarkerFocus();
+        break;
+    case FocusKey::Answer:
+        answerFocusedMarker();
+        break;
+    case FocusKey::MenuBar:
+        enterMenuBar();
+        break;
+    }
+    return true;
+}
+
+int GameWindow::focusedMarker() const { return m_map->focusedMarker(); }
+
+// While question marks show, only they take the focus; on the study map,
+// every marker does; on a text page, none.
+FocusableMarkers GameWindow::focusableMarkers() const
+{
+    FocusableMarkers shown;
+    FocusableMarkers questions;
+    if (!m_map->isPictureVisible())
+        return shown;
+    for (int i = 1; i <= StateCount; ++i) {
+        if (!m_map->marker(i).visible)
+            continue;
+        shown.set(size_t(i));
+        if (m_map->isOnQuestionLayer(i))
+            questions.set(size_t(i));
+    }
+    return questions.any() ? questions : shown;
+}
+
+void GameWindow::focusNextMarker(bool forward)
+{
+    focusMarker(m_focusRules.next(focusedMarker(), focusableMarkers(), forward));
+}
+
+void GameWindow::moveMarkerFocus(MarkerFocus::Direction direction)
+{
+    focusMarker(m_focusRules.neighbour(focusedMarker(), direction, focusableMarkers()));
+}
+
+void GameWindow::focusMarker(int i)
+{
+    if (i == 0)
+        return;
+    m_map->setFocusedMarker(i);
+    showMarker(i);
+}
+
+void GameWindow::leaveMarkerFocus() { m_map->setFocusedMarker(0); }
+
+// Exactly what a left double-click on the marker does.
+void GameWindow::answerFocusedMarker() { judgeDoubleClick(focusedMarker()); }
+
+void GameWindow::enterMenuBar()
+{
+    QMenuBar *bar = menuBar();
+    const QList<QAction *> items = bar->actions();
+    if (items.isEmpty())
+        return;
+    bar->setFocus(Qt::MenuBarFocusReason);
+    bar->setActiveAction(items.first());
+}
+
+void GameWindow::showMarker(int i)
+{
+    const QRectF box = m_map->focusRingBox(i);
+    const QRectF view = m_map->rect();
+    // The least move along one axis that brings [low, high] inside
+    // [start, end], in whole twips; a box larger than the view shows its
+    // start.
+    const auto shift = [](double low, double high, double start, double end) {
+        double pixels = 0;
+        if (low < start || high - low > end - start)
+            pixels = start - low;
+        else if (high > end)
+            pixels = end - high;
+        const double twips = std::ceil(std::abs(pixels) * double(TwipsPerPixel));
+        return float(pixels < 0 ? -twips : twips);
+    };
+    const float dx = shift(box.left(), box.right(), view.left(), view.right());
+    const float dy = shift(box.top(), box.bottom(), view.top(), view.bottom());
+    if (dx == 0 && dy == 0)
+        return;
+    MapRect rect = m_map->mapRect();
+    rect.left += dx;
+    rect.top += dy;
+    applyMapRect(rect);
 }
 
 // Map -------------------------------------------------------------------
@@ -394,6 +596,7 @@ void GameWindow::showMap()
 
 void GameWindow::hideMap()
 {
+    m_map->setFocusedMarker(0);
     for (int i = 1; i <= StateCount; ++i)
         m_map->setMarkerVisible(i, false);
     m_map->setPictureVisible(false);

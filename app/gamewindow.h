@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include "map/markerfocus.h"
 #include "map/placement.h"
 #include "quiz/quiz.h"
 
@@ -12,6 +13,7 @@
 #include <array>
 
 class QAction;
+class QKeyEvent;
 class QMenu;
 class QTimer;
 
@@ -58,6 +60,8 @@ public:
     const Quiz &quiz() const { return m_quiz; }
     const QuestionRound &round() const { return m_quiz.round(); }
     MapView *mapView() const { return m_map; }
+    // The marker with the keyboard focus ring, or 0.
+    int focusedMarker() const;
     TextSurface *surface() const { return m_surface; }
 
 Q_SIGNALS:
@@ -81,6 +85,16 @@ private:
     void showCredits();
     // The dispatch of one typed character.
     void typeCharacter(QChar c);
+    // The keys of the marker focus and of the menu bar; false when key is
+    // none of them and goes on as a typed character.
+    bool runFocusKey(const QKeyEvent &key);
+    void focusNextMarker(bool forward);
+    void moveMarkerFocus(MarkerFocus::Direction direction);
+    void leaveMarkerFocus();
+    void answerFocusedMarker();
+    void enterMenuBar();
+    void focusMarker(int i);
+    FocusableMarkers focusableMarkers() const;
     // The wheel, touchpad and gesture steps, and the steps of a drag.
     void zoomOrScroll(const MapRect &rect);
     void dragMap(const MapRect &rect);
@@ -96,6 +110,8 @@ private:
     bool applyMapRect(const MapRect &rect);
     void restoreTitle();
     void loadPositions();
+    // Moves the map by the least amount that shows the whole of marker i.
+    void showMarker(int i);
 
     void buildMenus();
     void firstActivation();
@@ -116,6 +132,7 @@ private:
     QAction *m_help = nullptr;
 
     Quiz m_quiz;
+    const MarkerFocus m_focusRules = MarkerFocus::fromStateData();
     QString m_caption;
     bool m_started = false;
     bool m_closing = false;

@@ -81,6 +81,13 @@ public:
 
     const MapPicture &picture() const { return m_picture; }
 
+    // The keyboard focus: the marker with the focus ring, or 0. The ring is
+    // drawn around the marker wherever it stands and whatever it shows.
+    int focusedMarker() const { return m_focused; }
+    void setFocusedMarker(int i);
+    // The box the ring covers, in this widget's pixels.
+    QRectF focusRingBox(int i) const;
+
 Q_SIGNALS:
     void markerDoubleClicked(int index);
 
@@ -98,6 +105,7 @@ private:
     void advancePulse();
     void endPulse();
     void paintLayer(QPainter &painter, const QRectF &exposed, bool questions) const;
+    void paintFocusRing(QPainter &painter, const QRectF &exposed) const;
 
     MapPicture m_picture;
     MapRect m_rect;
@@ -106,6 +114,7 @@ private:
     QTimer m_pulse;
     int m_pulseIndex = 0;
     int m_pulseStep = 0;
+    int m_focused = 0;
 };
 
 } // namespace Veltrana
