@@ -23,6 +23,17 @@ if ! (cd "$VELTRANA_ROOT" && clang-format --dry-run --Werror "${sources[@]}"); t
     exit 1
 fi
 
+# Every file states its copyright and licence by the REUSE convention: SPDX
+# comment lines where the format has comments, .reuse/dep5 for the rest, the
+# licence texts in LICENSES/. Files Git ignores are not looked at.
+if ! lint=$(cd "$VELTRANA_ROOT" && reuse lint 2>&1); then
+    echo "$lint" >&2
+    echo "The licence check (reuse lint) failed: give each file listed above the two SPDX" \
+        "lines (SPDX-FileCopyrightText, SPDX-License-Identifier) as comments, or cover it" \
+        "in .reuse/dep5; a licence it names needs its text in LICENSES/." >&2
+    exit 1
+fi
+
 veltrana_build "$VELTRANA_ROOT/build-tests" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON
 
 export QT_QPA_PLATFORM=offscreen

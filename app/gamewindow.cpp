@@ -6,6 +6,7 @@
 
 #include "app/pages.h"
 #include "app/textsurface.h"
+#include "map/mapmover.h"
 #include "map/mappointerinput.h"
 #include "map/mapview.h"
 #include "quiz/statistics.h"
@@ -25,9 +26,6 @@
 namespace Veltrana {
 
 namespace {
-
-constexpr double NameSize = 16;
-constexpr double QuestionSize = 30;
 
 // Where the map stands before start-up fits it to the window.
 constexpr MapRect DesignMapRect {5520.0f, 2160.0f, 69165.0f, 43485.0f};
@@ -151,7 +149,6 @@ GameWindow::GameWindow(Clock clock, RandomSource random, QWidget *parent)
     : QMainWindow(parent)
     , m_quiz(roundClock(clock), generator(clock, std::move(random)))
 {
-    setObjectName(QStringLiteral("Form1"));
     // The map view starts decoding its picture in the background as it is
     // built; built first, it does so before the fonts are loaded.
     m_map = new MapView;
@@ -163,10 +160,14 @@ GameWindow::GameWindow(Clock clock, RandomSource random, QWidget *parent)
     layout->addWidget(m_map);
     m_map->setMapRect(DesignMapRect);
     connect(m_map, &MapView::markerDoubleClicked, this, &GameWindow::judgeDoubleClick);
+    m_mover = new MapMover(m_map);
+    connect(m_mover, &MapMover::moved, this, &GameWindow::restoreTitle);
+    // The wheel, the touchpad, gestures and drags go straight to the mover;
+    // the caption comes back when it says the markers are placed.
     auto *pointer = new MapPointerInput(m_map);
-    connect(pointer, &MapPointerInput::rectRequested, this, &GameWindow::zoomOrScroll);
-    connect(pointer, &MapPointerInput::dragStepRequested, this, &GameWindow::dragMap);
-    connect(pointer, &MapPointerInput::dragFinished, this, &GameWindow::finishDrag);
+    connect(pointer, &MapPointerInput::rectRequested, m_mover, &MapMover::moveTo);
+    connect(pointer, &MapPointerInput::dragStepRequested, m_mover, &MapMover::dragTo);
+    connect(pointer, &MapPointerInput::dragFinished, m_mover, &MapMover::finishDrag);
 
     buildMenus();
     setCaption(productName());
@@ -233,6 +234,7 @@ void GameWindow::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
     m_closing = false;
+    m_mover->restart();
     // Without a window manager no activation may ever come, so the first
     // show starts the game as well, once the event loop runs.
     if (!m_started)
@@ -268,7 +270,7 @@ void GameWindow::firstActivation()
         m_started = false;
         return;
     }
-    loadPositions();
+    m_map->loadPositions();
     selectMode(Mode::States);
     m_settleTimer->start();
     Q_EMIT startupFinished();
@@ -292,10 +294,7 @@ void GameWindow::refitWhileSettling()
     m_refitQueued = false;
     if (!m_settling || m_closing)
         return;
-    const QSize client = m_surface->size();
-    const MapRect fitted = Navigation::fitted(
-        client.width() * double(TwipsPerPixel), client.height() * double(TwipsPerPixel));
-    if (!(m_map->mapRect() == fitted))
+    if (!(m_map->mapRect() == MapMover::fitted(m_surface->size())))
         fitScreen();
 }
 
@@ -320,6 +319,7 @@ void GameWindow::closeEvent(QCloseEvent *event)
     // Loops that let events run look at this flag and stop touching the
     // window; the application quits once they have unwound.
     m_closing = true;
+    m_mover->stop();
     QMainWindow::closeEvent(event);
 }
 
@@ -333,9 +333,15 @@ void GameWindow::setCaption(const QString &text)
     setWindowTitle(shown);
 }
 
+void GameWindow::showTitle()
+{
+    setCaption(m_quiz.titleShowsQuestion() ? m_quiz.currentQuestion() : productName());
+}
+
 void GameWindow::restoreTitle()
 {
-    setCaption(m_quiz.hasQuestions() ? m_quiz.currentQuestion() : productName());
+    m_quiz.restoreTitle();
+    showTitle();
 }
 
 // Keys ------------------------------------------------------------------
@@ -369,43 +375,12 @@ bool GameWindow::eventFilter(QObject *watched, QEvent *event)
     return true;
 }
 
-// The wheel, the touchpad and gestures end as the keys do: the markers are
-// re-placed while pending events run, and the caption is restored.
-void GameWindow::zoomOrScroll(const MapRect &rect)
-{
-    if (!m_closing)
-        applyMapRect(rect);
-}
-
-// A drag places the markers directly, without servicing events between them,
-// so that they keep up with the pointer; the caption comes back when it ends.
-void GameWindow::dragMap(const MapRect &rect)
-{
-    if (m_closing)
-        return;
-    m_map->setMapRect(rect);
-    if (m_placing) {
-        // The running re-placement takes the new rectangle.
-        m_placeAgain = true;
-        return;
-    }
-    for (int i = 1; i <= StateCount; ++i)
-        placeMarker(i);
-}
-
-void GameWindow::finishDrag()
-{
-    // A running re-placement restores the caption when it ends.
-    if (!m_closing && !m_placing)
-        restoreTitle();
-}
-
 void GameWindow::typeCharacter(QChar c)
 {
     if (c == QLatin1Char(' '))
         nextQuestion();
     else if (const Navigation::Rule rule = Navigation::ruleFor(c))
-        applyMapRect(rule(m_map->mapRect()));
+        m_mover->moveTo(rule(m_map->mapRect()));
 }
 
 // Marker focus and menu bar keys -------------------------------------------
@@ -522,74 +497,15 @@ void GameWindow::showMarker(int i)
     MapRect rect = m_map->mapRect();
     rect.left += dx;
     rect.top += dy;
-    applyMapRect(rect);
+    m_mover->moveTo(rect);
 }
 
 // Map -------------------------------------------------------------------
 
-void GameWindow::loadPositions()
-{
-    for (int i = 1; i <= StateCount; ++i)
-        m_map->setMarkerPositionText(i, positionText(i));
-}
-
-void GameWindow::placeMarker(int i)
-{
-    if (i >= 1 && i <= StateCount)
-        m_map->placeMarker(i);
-}
-
-bool GameWindow::placeAllMarkers()
-{
-    QPointer<GameWindow> guard(this);
-    m_placing = true;
-    m_placeAgain = false;
-    int i = 1;
-    while (i <= StateCount) {
-        // Keeps the window responsive; a command started meanwhile runs to
-        // its end before this loop goes on with the next marker.
-        QCoreApplication::processEvents();
-        if (!guard)
-            return false;
-        if (m_closing) {
-            m_placing = false;
-            return false;
-        }
-        if (m_placeAgain) {
-            // The map moved meanwhile: every marker goes onto the new
-            // rectangle, the ones already placed included.
-            m_placeAgain = false;
-            i = 1;
-            continue;
-        }
-        placeMarker(i);
-        ++i;
-    }
-    m_placing = false;
-    return true;
-}
-
-bool GameWindow::applyMapRect(const MapRect &rect)
-{
-    m_map->setMapRect(rect);
-    if (m_placing) {
-        // A re-placement is running further down the stack: it takes the
-        // new rectangle and restores the caption when it ends. However many
-        // commands arrive, loops never nest.
-        m_placeAgain = true;
-        return !m_closing;
-    }
-    if (!placeAllMarkers())
-        return false;
-    restoreTitle();
-    return true;
-}
-
 void GameWindow::showMap()
 {
     m_surface->clear();
-    for (int i = 1; i <= StateCount; ++i)
-        m_map->setMarkerVisible(i, true);
+    m_map->setAllMarkersVisible(true);
     m_map->setPictureVisible(true);
     m_surface->setBackgroundColour(Colours::white());
 }
@@ -597,32 +513,13 @@ void GameWindow::showMap()
 void GameWindow::hideMap()
 {
     m_map->setFocusedMarker(0);
-    for (int i = 1; i <= StateCount; ++i)
-        m_map->setMarkerVisible(i, false);
+    m_map->setAllMarkersVisible(false);
     m_map->setPictureVisible(false);
 }
 
-void GameWindow::resetMarkers()
-{
-    for (int i = 1; i <= StateCount; ++i) {
-        m_map->setMarkerLook(i, QStringLiteral("?"), QuestionSize, Colours::red());
-        placeMarker(i);
-    }
-}
+void GameWindow::fitScreen() { m_mover->fitTo(m_surface->size()); }
 
-void GameWindow::fitScreen()
-{
-    const QSize client = m_surface->size();
-    applyMapRect(Navigation::fitted(
-        client.width() * double(TwipsPerPixel), client.height() * double(TwipsPerPixel)));
-}
-
-void GameWindow::centerMap()
-{
-    const QSize client = m_surface->size();
-    applyMapRect(Navigation::centred(m_map->mapRect(), client.width() * double(TwipsPerPixel),
-        client.height() * double(TwipsPerPixel)));
-}
+void GameWindow::centerMap() { m_mover->centreIn(m_surface->size()); }
 
 // Quiz ------------------------------------------------------------------
 
@@ -632,52 +529,46 @@ void GameWindow::selectMode(Mode mode)
     m_gameMenu->setTitle(Veltrana::gameCaption(mode));
     for (const Mode each : AllModes)
         m_modes.at(size_t(each))->setChecked(each == mode);
-    for (int i = 1; i <= StateCount; ++i) {
-        m_map->setMarkerLook(i, m_quiz.modeField(i), NameSize, Colours::black());
-        placeMarker(i);
-    }
+    m_map->setAllMarkerLooks([this](int i) { return MarkerLook::answer(m_quiz.modeField(i)); });
     showMap();
-    setCaption(productName());
+    showTitle();
 }
 
 void GameWindow::start()
 {
     m_quiz.start();
     showMap();
-    resetMarkers();
-    setCaption(m_quiz.currentQuestion());
+    m_map->setAllMarkerLooks([](int) { return MarkerLook::question(); });
+    showTitle();
 }
 
 void GameWindow::nextQuestion()
 {
     if (m_quiz.skip())
-        setCaption(m_quiz.currentQuestion());
+        showTitle();
 }
 
 void GameWindow::judgeDoubleClick(int i)
 {
-    const QString question = m_caption;
-    switch (m_quiz.judge(i, question)) {
+    // The answer a right double-click writes onto the marker.
+    const QString question = m_quiz.currentQuestion();
+    switch (m_quiz.judge(i)) {
     case Verdict::NoSuchMarker:
         return;
     case Verdict::Miss:
         // The marker's own size is back where it was as soon as judging
         // returns; the growing copy is only drawn.
         m_map->pulse(i);
-        placeMarker(i);
+        m_map->placeMarker(i);
         return;
     case Verdict::Hit:
     case Verdict::RoundFinished:
         break;
     }
-    m_map->setMarkerLook(i, question, NameSize, Colours::black());
-    placeMarker(i);
-    if (m_quiz.hasQuestions()) {
-        setCaption(m_quiz.currentQuestion());
-    } else {
-        setCaption(productName());
+    m_map->setMarkerLook(i, MarkerLook::answer(question));
+    showTitle();
+    if (!m_quiz.hasQuestions())
         showStatistics();
-    }
 }
 
 void GameWindow::printPage(const QStringList &lines, const QColor &background)

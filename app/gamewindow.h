@@ -4,7 +4,6 @@
 #pragma once
 
 #include "map/markerfocus.h"
-#include "map/placement.h"
 #include "quiz/quiz.h"
 
 #include <QMainWindow>
@@ -19,6 +18,7 @@ class QTimer;
 
 namespace Veltrana {
 
+class MapMover;
 class MapView;
 class TextSurface;
 
@@ -36,17 +36,6 @@ public:
 
     static QString productName() { return QStringLiteral("Veltrana"); }
 
-    // The map commands, for the benchmarks that time them; the menus and
-    // keys run them as well.
-    void fitScreen();
-    void centerMap();
-    // Re-places markers 1 to 50, letting pending events run before each one.
-    // A map command that arrives meanwhile starts the loop again from the
-    // first marker instead of running a loop of its own inside this one.
-    // Returns false when the window was closed meanwhile: the caller must
-    // then stop at once.
-    bool placeAllMarkers();
-
     // What the player sees. Tests play through the actions, keys and
     // double-clicks and read the game here.
     QAction *action(const QString &name) const; // by object name, "Start" to "Help"
@@ -56,10 +45,10 @@ public:
     bool isModeChecked(Mode mode) const;
     bool hasStarted() const { return m_started; }
     bool isClosing() const { return m_closing; }
-    bool isPlacing() const { return m_placing; }
     const Quiz &quiz() const { return m_quiz; }
     const QuestionRound &round() const { return m_quiz.round(); }
     MapView *mapView() const { return m_map; }
+    MapMover *mover() const { return m_mover; }
     // The marker with the keyboard focus ring, or 0.
     int focusedMarker() const;
     TextSurface *surface() const { return m_surface; }
@@ -95,23 +84,18 @@ private:
     void enterMenuBar();
     void focusMarker(int i);
     FocusableMarkers focusableMarkers() const;
-    // The wheel, touchpad and gesture steps, and the steps of a drag.
-    void zoomOrScroll(const MapRect &rect);
-    void dragMap(const MapRect &rect);
-    void finishDrag();
+    // Moves the map by the least amount that shows the whole of marker i.
+    void showMarker(int i);
+    void fitScreen();
+    void centerMap();
 
     // The map page and its markers.
     void showMap();
     void hideMap();
-    void resetMarkers();
-    void placeMarker(int i);
-    // Moves the map to rect, re-places the markers and restores the caption:
-    // the end of every map command. Returns false when the window closed.
-    bool applyMapRect(const MapRect &rect);
+    // The end of every map command: the question comes back to the title.
     void restoreTitle();
-    void loadPositions();
-    // Moves the map by the least amount that shows the whole of marker i.
-    void showMarker(int i);
+    // Shows what the quiz says the title shows: its question or the name.
+    void showTitle();
 
     void buildMenus();
     void firstActivation();
@@ -123,6 +107,7 @@ private:
 
     TextSurface *m_surface = nullptr;
     MapView *m_map = nullptr;
+    MapMover *m_mover = nullptr;
     QMenu *m_gameMenu = nullptr;
     QAction *m_start = nullptr;
     std::array<QAction *, AllModes.size()> m_modes {}; // by mode
@@ -136,8 +121,6 @@ private:
     QString m_caption;
     bool m_started = false;
     bool m_closing = false;
-    bool m_placing = false;
-    bool m_placeAgain = false;
     // Until the player first acts, the window manager or compositor may still
     // be settling the window's size: start-up's fit follows it.
     bool m_settling = false;

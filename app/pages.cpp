@@ -3,6 +3,8 @@
 
 #include "app/pages.h"
 
+#include "map/looks.h"
+
 namespace Veltrana::Pages {
 
 QStringList helpLines()

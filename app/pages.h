@@ -17,12 +17,4 @@ QColor helpBackground();
 QColor creditsBackground();
 } // namespace Pages
 
-namespace Colours {
-inline QColor white() { return QColor(0xff, 0xff, 0xff); }
-inline QColor black() { return QColor(0, 0, 0); }
-inline QColor red() { return QColor(0xff, 0, 0); }
-inline QColor darkBlue() { return QColor(0, 0, 0x40); }
-inline QColor darkRed() { return QColor(0x40, 0, 0); }
-} // namespace Colours
-
 } // namespace Veltrana

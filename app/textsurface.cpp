@@ -4,6 +4,8 @@
 #include "app/textsurface.h"
 #include "app/surfaceaccessible.h"
 
+#include "map/looks.h"
+
 #include <QFontMetricsF>
 #include <QPaintEvent>
 #include <QPainter>
@@ -12,21 +14,11 @@
 
 namespace Veltrana {
 
-QFont TextSurface::printFont()
-{
-    QFont font(QStringLiteral("Arial"));
-    // Where neither Arial nor a metric twin is installed, a sans-serif face
-    // stands in, never the system's serif default.
-    font.setStyleHint(QFont::SansSerif);
-    font.setBold(true);
-    // 20.25 points at 96 dots per inch.
-    font.setPixelSize(int(std::lround(20.25 * 96.0 / 72.0)));
-    return font;
-}
+QFont TextSurface::printFont() { return gameFont(PrintPoints); }
 
 TextSurface::TextSurface(QWidget *parent)
     : QWidget(parent)
-    , m_background(0, 0, 0x40)
+    , m_background(Colours::darkBlue())
     , m_font(printFont())
 {
     const QFontMetricsF metrics(m_font);

@@ -20,6 +20,7 @@ class TextSurface : public QWidget {
 public:
     explicit TextSurface(QWidget *parent = nullptr);
 
+    static constexpr double PrintPoints = 20.25;
     static QFont printFont();
 
     QColor backgroundColour() const { return m_background; }

@@ -6,8 +6,10 @@
 #include "benchmarks/benchtools.h"
 
 #include "app/gamewindow.h"
+#include "map/mapmover.h"
 #include "map/mapview.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
@@ -69,8 +71,8 @@ std::vector<MapRect> centredZoomLevels(GameWindow &window)
     const MapRect fitted = window.mapView()->mapRect();
     std::vector<MapRect> rects;
     for (int factor : zoomFactors()) {
-        window.mapView()->setMapRect({0, 0, fitted.width * factor, fitted.height * factor});
-        window.centerMap();
+        window.mover()->moveTo({0, 0, fitted.width * factor, fitted.height * factor});
+        window.action(QStringLiteral("CenterMap"))->trigger();
         settle();
         rects.push_back(window.mapView()->mapRect());
     }
@@ -79,8 +81,7 @@ std::vector<MapRect> centredZoomLevels(GameWindow &window)
 
 void restoreMap(GameWindow &window, const MapRect &rect)
 {
-    window.mapView()->setMapRect(rect);
-    window.placeAllMarkers();
+    window.mover()->moveTo(rect);
     settle();
 }
 

@@ -14,9 +14,11 @@
 #include "benchmarks/benchtools.h"
 
 #include "app/gamewindow.h"
+#include "map/mapmover.h"
 #include "map/mappicture.h"
 #include "map/mapview.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QKeyEvent>
@@ -47,7 +49,7 @@ Anchor anchorOf(const GameWindow &window, const QString &state)
     for (int i = 1; i <= StateCount; ++i) {
         const Marker &m = window.mapView()->marker(i);
         if (m.caption.trimmed() == state)
-            return parseAnchor(m.positionText);
+            return m.anchor;
     }
     return {};
 }
@@ -57,9 +59,8 @@ void zoomOn(GameWindow &window, const MapRect &fitted, const Anchor &anchor, flo
 {
     const float width = fitted.width * factor;
     const float height = fitted.height * factor;
-    window.mapView()->setMapRect({float(fitted.width / 2 - width * anchor.x / 100),
+    window.mover()->moveTo({float(fitted.width / 2 - width * anchor.x / 100),
         float(fitted.height / 2 - height * anchor.y / 100), width, height});
-    window.placeAllMarkers();
 }
 
 } // namespace
@@ -82,7 +83,7 @@ int main(int argc, char *argv[])
     }
     ok = save(window, folder, QStringLiteral("plus20")) && ok;
 
-    window.fitScreen();
+    window.action(QStringLiteral("FitScreen"))->trigger();
     const MapRect fitted = window.mapView()->mapRect();
     zoomOn(window, fitted, anchorOf(window, QStringLiteral("Kansas")), 12);
     ok = save(window, folder, QStringLiteral("zoom12")) && ok;
@@ -96,7 +97,7 @@ int main(int argc, char *argv[])
     window.showNormal();
     window.setGeometry(0, 0, 800, 600);
     Bench::settle();
-    window.fitScreen();
+    window.action(QStringLiteral("FitScreen"))->trigger();
     ok = save(window, folder, QStringLiteral("fitted-800x600")) && ok;
     return ok ? 0 : 1;
 }

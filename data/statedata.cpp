@@ -113,15 +113,9 @@ QString positionText(int i)
 
 QStringList splitFields(const QString &record) { return record.split(QLatin1Char('-')); }
 
-void StateTable::load()
+QString stateField(int i, int k)
 {
-    for (int i = 1; i <= StateCount; ++i)
-        m_records[size_t(i)] = stateRecord(i);
-}
-
-QString StateTable::field(int i, int k) const
-{
-    const QStringList pieces = splitFields(record(i));
+    const QStringList pieces = splitFields(stateRecord(i));
     return k >= 0 && k < pieces.size() ? pieces.at(k) : QString();
 }
 

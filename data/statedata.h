@@ -6,8 +6,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <array>
-
 namespace Veltrana {
 
 // The program's geographic knowledge: one record per state (name, capital,
@@ -27,17 +25,8 @@ QString positionText(int i);
 // surrounding blanks ("Alabama ", " Montgomery ", " Birmingham").
 QStringList splitFields(const QString &record);
 
-// The fifty records in slots 1 to 50; slot 0 stays empty.
-class StateTable {
-public:
-    // Writes the fifty records, overwriting whatever is there.
-    void load();
-    const QString &record(int i) const { return m_records.at(size_t(i)); }
-    // Field k (0 name, 1 capital, 2 biggest city) of record i.
-    QString field(int i, int k) const;
-
-private:
-    std::array<QString, StateCount + 1> m_records;
-};
+// Field k (0 name, 1 capital, 2 biggest city) of record i, as split; an
+// empty text for a record or field that does not exist.
+QString stateField(int i, int k);
 
 } // namespace Veltrana

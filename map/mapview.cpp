@@ -52,18 +52,7 @@ MapView::MapView(QWidget *parent)
     connect(&m_pulse, &QTimer::timeout, this, &MapView::advancePulse);
 }
 
-QFont MapView::markerFont(double points)
-{
-    QFont font(QStringLiteral("Arial"));
-    // Where neither Arial nor a metric twin is installed, a sans-serif face
-    // stands in, never the system's serif default.
-    font.setStyleHint(QFont::SansSerif);
-    font.setBold(true);
-    // Sizes are in points at 96 dots per inch, whatever the screen reports,
-    // so that a marker's box is the same everywhere.
-    font.setPixelSize(std::max(1, int(std::lround(points * 96.0 / 72.0))));
-    return font;
-}
+QFont MapView::markerFont(double points) { return gameFont(points); }
 
 QSize MapView::textBox(const QString &caption, double points)
 {
@@ -81,7 +70,26 @@ void MapView::setMapRect(const MapRect &rect)
         return;
     m_rect = rect;
     if (m_pictureVisible)
-        update();
+        repaintArea(QRegion(QWidget::rect()));
+}
+
+void MapView::holdRepaints() { ++m_holds; }
+
+void MapView::releaseRepaints()
+{
+    if (m_holds == 0 || --m_holds > 0)
+        return;
+    if (!m_held.isEmpty())
+        update(m_held);
+    m_held = QRegion();
+}
+
+void MapView::repaintArea(const QRegion &region)
+{
+    if (m_holds > 0)
+        m_held += region;
+    else
+        update(region);
 }
 
 void MapView::setPictureVisible(bool visible)
@@ -89,7 +97,7 @@ void MapView::setPictureVisible(bool visible)
     if (visible == m_pictureVisible)
         return;
     m_pictureVisible = visible;
-    update();
+    repaintArea(QRegion(rect()));
 }
 
 QRectF MapView::boxAt(const Marker &m, const QSize &box) const
@@ -115,7 +123,7 @@ void MapView::updateMarker(int i, const QRectF &oldBox)
     // Only the two boxes, not all that lies between them. Antialiased
     // glyphs may spill a pixel beyond the box; the focus ring goes further.
     const int spill = i == m_focused ? int(std::ceil(RingReach)) : 2;
-    update(QRegion(oldBox.toAlignedRect().adjusted(-spill, -spill, spill, spill))
+    repaintArea(QRegion(oldBox.toAlignedRect().adjusted(-spill, -spill, spill, spill))
         + QRegion(markerBox(i).toAlignedRect().adjusted(-spill, -spill, spill, spill)));
 }
 
@@ -156,11 +164,20 @@ void MapView::setMarkerColour(int i, const QColor &colour)
     updateMarker(i, markerBox(i));
 }
 
-void MapView::setMarkerLook(int i, const QString &caption, double points, const QColor &colour)
+void MapView::setMarkerLook(int i, const MarkerLook &look)
 {
-    setMarkerCaption(i, caption);
-    setMarkerFontSize(i, points);
-    setMarkerColour(i, colour);
+    setMarkerCaption(i, look.caption);
+    setMarkerFontSize(i, look.points);
+    setMarkerColour(i, look.colour);
+    placeMarker(i);
+}
+
+void MapView::setAllMarkerLooks(const std::function<MarkerLook(int)> &lookFor)
+{
+    holdRepaints();
+    for (int i = 1; i <= StateCount; ++i)
+        setMarkerLook(i, lookFor(i));
+    releaseRepaints();
 }
 
 void MapView::setMarkerVisible(int i, bool visible)
@@ -169,34 +186,47 @@ void MapView::setMarkerVisible(int i, bool visible)
         return;
     const QRectF box = i == m_focused ? focusRingBox(i) : markerBox(i);
     markerRef(i).visible = visible;
-    update(box.toAlignedRect().adjusted(-2, -2, 2, 2));
+    repaintArea(box.toAlignedRect().adjusted(-2, -2, 2, 2));
     MapAccessible::markerStateChanged(this, i);
+}
+
+void MapView::setAllMarkersVisible(bool visible)
+{
+    holdRepaints();
+    for (int i = 1; i <= StateCount; ++i)
+        setMarkerVisible(i, visible);
+    releaseRepaints();
 }
 
 void MapView::setMarkerPositionText(int i, const QString &text)
 {
-    markerRef(i).positionText = text;
+    Marker &m = markerRef(i);
+    m.positionText = text;
+    m.anchor = parseAnchor(text);
 }
 
-void MapView::setMarkerLeft(int i, float left)
+void MapView::loadPositions()
 {
-    const QRectF old = markerBox(i);
-    markerRef(i).left = left;
-    updateMarker(i, old);
-}
-
-void MapView::setMarkerTop(int i, float top)
-{
-    const QRectF old = markerBox(i);
-    markerRef(i).top = top;
-    updateMarker(i, old);
+    for (int i = 1; i <= StateCount; ++i)
+        setMarkerPositionText(i, positionText(i));
 }
 
 void MapView::placeMarker(int i)
 {
-    const Anchor anchor = parseAnchor(marker(i).positionText);
-    setMarkerLeft(i, markerLeft(m_rect, anchor));
-    setMarkerTop(i, markerTop(m_rect, anchor, markerHeight(i)));
+    const QRectF old = markerBox(i);
+    Marker &m = markerRef(i);
+    // Left before top: the top reads the box height, as placing always has.
+    m.left = markerLeft(m_rect, m.anchor);
+    m.top = markerTop(m_rect, m.anchor, markerHeight(i));
+    updateMarker(i, old);
+}
+
+void MapView::placeAllMarkers()
+{
+    holdRepaints();
+    for (int i = 1; i <= StateCount; ++i)
+        placeMarker(i);
+    releaseRepaints();
 }
 
 void MapView::pulse(int i)
@@ -312,11 +342,11 @@ void MapView::setFocusedMarker(int i)
     const int old = m_focused;
     m_focused = i;
     if (old != 0) {
-        update(focusRingBox(old).toAlignedRect());
+        repaintArea(focusRingBox(old).toAlignedRect());
         MapAccessible::markerStateChanged(this, old);
     }
     if (i != 0) {
-        update(focusRingBox(i).toAlignedRect());
+        repaintArea(focusRingBox(i).toAlignedRect());
         MapAccessible::markerFocused(this, i);
     }
 }

@@ -4,20 +4,23 @@
 #pragma once
 
 #include "data/statedata.h"
+#include "map/looks.h"
 #include "map/mappicture.h"
 #include "map/placement.h"
 
 #include <QColor>
 #include <QFont>
+#include <QRegion>
 #include <QTimer>
 #include <QWidget>
 
 #include <array>
+#include <functional>
 
 namespace Veltrana {
 
-// One windowless text marker over the map: its caption, look, place (twips)
-// and position text. The box always fits the caption exactly.
+// One windowless text marker over the map: its look, place (twips) and
+// position text. The box always fits the caption exactly.
 struct Marker {
     QString caption = QStringLiteral("State");
     double fontSize = 15.75; // points
@@ -26,12 +29,17 @@ struct Marker {
     float left = 0; // twips
     float top = 0;
     QString positionText; // its anchor, "x y"
+    Anchor anchor; // read from the position text when it is set
     QSize box; // pixels, follows caption and font size
+
+    MarkerLook look() const { return {caption, fontSize, colour}; }
 };
 
 // Paints the map picture stretched into its rectangle and the fifty markers
 // above it, and reports double-clicks on markers. It never judges anything:
-// the window decides what a double-click means.
+// the window decides what a double-click means. A marker always stands on its
+// anchor of the map's rectangle as it was when the marker was last placed:
+// changing its look places it again.
 class MapView : public QWidget {
     Q_OBJECT
 
@@ -45,24 +53,36 @@ public:
     void setPictureVisible(bool visible);
 
     const Marker &marker(int i) const { return m_markers.at(size_t(i)); }
-    void setMarkerCaption(int i, const QString &caption);
-    void setMarkerFontSize(int i, double points);
-    void setMarkerColour(int i, const QColor &colour);
-    // Caption, size and colour at once, in that order. A pulse running on
+    // Caption, size and colour at once, in that order, then the marker is
+    // placed again, since its box height moves its top. A pulse running on
     // the marker ends with the old look.
-    void setMarkerLook(int i, const QString &caption, double points, const QColor &colour);
+    void setMarkerLook(int i, const MarkerLook &look);
+    // Every marker takes the look given for its index, without events
+    // running in between.
+    void setAllMarkerLooks(const std::function<MarkerLook(int)> &lookFor);
     void setMarkerVisible(int i, bool visible);
+    void setAllMarkersVisible(bool visible);
+    // Sets marker i's position text and reads its anchor from it.
     void setMarkerPositionText(int i, const QString &text);
-    void setMarkerLeft(int i, float left);
-    void setMarkerTop(int i, float top);
+    // Gives every marker its state's position text.
+    void loadPositions();
     // The marker's box size in twips.
     float markerWidth(int i) const;
     float markerHeight(int i) const;
     // The marker's box in this widget's pixels.
     QRectF markerBox(int i) const;
 
-    // Moves marker i onto its anchor on the current map rectangle.
+    // Moves marker i onto its anchor on the current map rectangle, with one
+    // repaint of its old and new boxes.
     void placeMarker(int i);
+    // Every marker at once, without events running in between.
+    void placeAllMarkers();
+
+    // While held, the repaints that moving the map and its markers asks for
+    // are gathered and asked for at once when the last hold is released, so
+    // that one command ends in one repaint however many markers it moves.
+    void holdRepaints();
+    void releaseRepaints();
 
     // The wrong-answer pulse: the marker is drawn growing in ten steps of two
     // points over a few hundred milliseconds. Only its drawing changes.
@@ -97,6 +117,10 @@ protected:
 
 private:
     Marker &markerRef(int i) { return m_markers.at(size_t(i)); }
+    void setMarkerCaption(int i, const QString &caption);
+    void setMarkerFontSize(int i, double points);
+    void setMarkerColour(int i, const QColor &colour);
+    void repaintArea(const QRegion &region);
     void updateMarker(int i, const QRectF &oldBox);
     void refit(int i);
     QRectF boxAt(const Marker &m, const QSize &box) const;
@@ -111,6 +135,8 @@ private:
     MapRect m_rect;
     bool m_pictureVisible = true;
     std::array<Marker, StateCount + 1> m_markers; // one per state record, slot 0 unused
+    int m_holds = 0;
+    QRegion m_held;
     QTimer m_pulse;
     int m_pulseIndex = 0;
     int m_pulseStep = 0;

@@ -11,33 +11,24 @@ Quiz::Quiz(Clock clock, RandomSource random)
     : m_clock(std::move(clock))
     , m_random(std::move(random))
 {
-    m_stateTable.load();
 }
 
 void Quiz::selectMode(Mode mode)
 {
     m_mode = mode;
-    m_stateTable.load();
+    m_titleShowsQuestion = false;
 }
 
-QString Quiz::modeField(int i) const
-{
-    if (i < 1 || i > StateCount)
-        return {};
-    return m_stateTable.field(i, recordField(m_mode));
-}
+QString Quiz::modeField(int i) const { return stateField(i, recordField(m_mode)); }
 
 void Quiz::start()
 {
     m_round.clear();
     m_round.resetCounters();
     const int k = recordField(m_mode);
-    for (int i = 1; i <= StateCount; ++i) {
-        // The pieces as split, blanks and line breaks kept; a record without
-        // the field (an empty slot) gives an empty question.
-        const QStringList pieces = splitFields(m_stateTable.record(i));
-        m_round.append(k < pieces.size() ? pieces.at(k) : QString());
-    }
+    // The fields as split, blanks and line breaks kept.
+    for (int i = 1; i <= StateCount; ++i)
+        m_round.append(stateField(i, k));
     nextQuestion();
     m_round.setStartSeconds(wholeSecondsHalfEven(m_clock()));
 }
@@ -54,20 +45,23 @@ void Quiz::nextQuestion()
 {
     if (hasQuestions())
         m_round.pick(m_random());
+    m_titleShowsQuestion = hasQuestions();
 }
 
-Verdict Quiz::judge(int i, const QString &shownQuestion)
+Verdict Quiz::judge(int i)
 {
     if (i < 1 || i > StateCount)
         return Verdict::NoSuchMarker;
-    if (!isCorrectAnswer(shownQuestion, m_stateTable.record(i))) {
+    if (!m_titleShowsQuestion || !isCorrectAnswer(currentQuestion(), stateRecord(i))) {
         m_round.addMiss();
         return Verdict::Miss;
     }
     m_round.removeAt(m_round.currentIndex());
     m_round.addHit();
-    if (!hasQuestions())
+    if (!hasQuestions()) {
+        m_titleShowsQuestion = false;
         return Verdict::RoundFinished;
+    }
     nextQuestion();
     return Verdict::Hit;
 }

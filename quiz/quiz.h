@@ -20,25 +20,33 @@ enum class Verdict {
     NoSuchMarker, // not one of the fifty markers: nothing changed
 };
 
-// The quiz without its window: the mode chosen last, the state table it asks
-// from, and the round of questions with its counters, moved on by the
-// player's commands. Time and chance come from the clock and the random
-// source it is given, so any round can be replayed.
+// The quiz without its window: the mode chosen last, the round of questions
+// with its counters, and what the title bar shows, moved on by the player's
+// commands. Time and chance come from the clock and the random source it is
+// given, so any round can be replayed.
 class Quiz {
 public:
     // Both sources must be callable. The clock times rounds: a monotonic one
     // measures a round's real length across a change of the system time.
-    // The state table is filled at once, so a round started before any mode
-    // command still asks the fifty questions of the States mode.
+    // A round started before any mode command asks the fifty questions of
+    // the States mode.
     Quiz(Clock clock, RandomSource random);
 
     Mode mode() const { return m_mode; }
-    // Chooses the mode and fills the state table afresh, as every mode
-    // command does. A round in progress carries on with the questions it has.
+    // Chooses the mode, as every mode command does, and puts the product name
+    // in the title. A round in progress carries on with the questions it has.
     void selectMode(Mode mode);
-    const StateTable &stateTable() const { return m_stateTable; }
     // Record i's field for the mode, as marker i shows it in the study view.
     QString modeField(int i) const;
+
+    // Whether the title bar shows the current question; otherwise it shows
+    // the product name. Start, a skip, a right answer with questions left and
+    // a map command bring the question; a mode command and the round's end
+    // put the name there.
+    bool titleShowsQuestion() const { return m_titleShowsQuestion; }
+    // What a map command does to the title: the question while a round has
+    // one, the product name otherwise.
+    void restoreTitle() { m_titleShowsQuestion = hasQuestions(); }
 
     // Abandons any round and starts a new one: one question per state record
     // in record order, each the mode's field exactly as written, the first
@@ -50,10 +58,10 @@ public:
     // Picks another question at random, which may be the skipped one again.
     // Returns false, changing nothing, when no question is left.
     bool skip();
-    // Judges a double-click on marker i while the window shows the given
-    // question text (the product name too may stand there). A right answer
-    // takes the current question out of the round and picks the next one.
-    Verdict judge(int i, const QString &shownQuestion);
+    // Judges a double-click on marker i against what the title shows: while
+    // it shows the product name, no marker is right. A right answer takes the
+    // current question out of the round and picks the next one.
+    Verdict judge(int i);
 
     const QuestionRound &round() const { return m_round; }
     // The counters and times for the statistics page, ended now, with the
@@ -66,8 +74,8 @@ private:
     Clock m_clock;
     RandomSource m_random;
     Mode m_mode = Mode::States;
-    StateTable m_stateTable;
     QuestionRound m_round;
+    bool m_titleShowsQuestion = false;
 };
 
 } // namespace Veltrana

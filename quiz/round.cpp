@@ -32,11 +32,11 @@ RandomSource seededRandom(float seed)
 {
     std::seed_seq sequence {std::uint32_t(std::lround(double(seed) * 1000.0))};
     auto engine = std::make_shared<std::mt19937_64>(sequence);
-    return [engine] {
+    return RandomSource([engine] {
         // 53 random bits give every double in [0, 1) on a uniform grid and
         // never 1 itself.
         return double((*engine)() >> 11) * 0x1.0p-53;
-    };
+    });
 }
 
 std::int32_t wholeSecondsHalfEven(double seconds) { return std::int32_t(std::nearbyint(seconds)); }

@@ -8,14 +8,31 @@
 
 #include <cstdint>
 #include <functional>
+#include <utility>
 
 namespace Veltrana {
 
+// A source of numbers the quiz asks for, wrapped in a type of its own per
+// kind so that a clock can never be passed where the dice are expected.
+template<class Kind> class NumberSource {
+public:
+    NumberSource() = default;
+    explicit NumberSource(std::function<double()> source)
+        : m_source(std::move(source))
+    {
+    }
+    double operator()() const { return m_source(); }
+    explicit operator bool() const { return bool(m_source); }
+
+private:
+    std::function<double()> m_source;
+};
+
 // A uniform random number r with 0 <= r < 1.
-using RandomSource = std::function<double()>;
+using RandomSource = NumberSource<struct RandomKind>;
 // A time in seconds, with fractions: the time of day, or a count that only
 // moves forward.
-using Clock = std::function<double()>;
+using Clock = NumberSource<struct ClockKind>;
 
 // The system clock's time of day.
 double secondsSinceMidnight();

@@ -1,8 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Veltrana developers
 // SPDX-License-Identifier: MIT
 
-#include "app/textsurface.h"
-#include "map/mapview.h"
+#include "map/looks.h"
 
 #include <QApplication>
 #include <QFile>
@@ -64,9 +63,9 @@ private Q_SLOTS:
     void textsFallBackToASansSerifFace_data()
     {
         QTest::addColumn<QFont>("font");
-        QTest::newRow("a marker's name") << MapView::markerFont(16);
-        QTest::newRow("a question mark") << MapView::markerFont(30);
-        QTest::newRow("a printed page") << TextSurface::printFont();
+        QTest::newRow("a marker's name") << gameFont(MarkerLook::answer({}).points);
+        QTest::newRow("a question mark") << gameFont(MarkerLook::question().points);
+        QTest::newRow("a printed page") << gameFont(20.25);
     }
 
     void textsFallBackToASansSerifFace()

@@ -27,7 +27,7 @@ enum State { Washington = 47, Oregon = 37, Montana = 26, Maine = 19, Hawaii = 11
 struct Game {
     double now = 36000.0;
     double r = 0.0;
-    GameWindow window {[this] { return now; }, [this] { return r; }};
+    GameWindow window {Clock([this] { return now; }), RandomSource([this] { return r; })};
 
     Game()
     {

@@ -25,9 +25,10 @@ QString fieldOf(int i, Mode mode) { return splitFields(stateRecord(i)).value(rec
 //   "N hit"           a double-click on marker N while the question is shown,
 //   "N miss"          expecting that verdict ("finished" ends the round,
 //   "N finished"      "none" changes nothing)
-//   "title N"         a double-click on marker N while the caption holds the
+//   "title N"         a double-click on marker N while the title shows the
 //                     product name after a mode command: always a miss
 //   "mode M"          a mode command, M one of States, Capitals, BiggestCity
+//   "map"             a map command, which brings the question back
 //   "wait S"          S seconds pass
 //   "misses N"        N double-clicks on a marker that is not the answer
 //   "rest" / "rest N" every question but N answered on its own marker
@@ -35,7 +36,7 @@ QString fieldOf(int i, Mode mode) { return splitFields(stateRecord(i)).value(rec
 class ScriptedGame {
 public:
     double now = StartTime;
-    Quiz quiz {[this] { return now; }, [this] { return pick(); }};
+    Quiz quiz {Clock([this] { return now; }), RandomSource([this] { return pick(); })};
 
     explicit ScriptedGame(Mode mode) { quiz.selectMode(mode); }
 
@@ -68,7 +69,11 @@ private:
         } else if (verb == QLatin1String("skip")) {
             skip();
         } else if (verb == QLatin1String("title")) {
-            answer(number, QStringLiteral("Veltrana"), Verdict::Miss);
+            QVERIFY(!quiz.titleShowsQuestion());
+            answer(number, Verdict::Miss);
+        } else if (verb == QLatin1String("map")) {
+            quiz.restoreTitle();
+            QCOMPARE(quiz.titleShowsQuestion(), quiz.hasQuestions());
         } else if (verb == QLatin1String("mode")) {
             selectMode(words.value(1));
         } else if (verb == QLatin1String("wait")) {
@@ -78,7 +83,7 @@ private:
         } else if (verb == QLatin1String("rest")) {
             answerAllBut(number);
         } else {
-            answer(verb.toInt(), quiz.currentQuestion(), verdictNamed(words.value(1)));
+            answer(verb.toInt(), verdictNamed(words.value(1)));
         }
         checkAskedQuestion();
     }
@@ -103,6 +108,7 @@ private:
                 quiz.selectMode(mode);
                 QCOMPARE(quiz.round().questions(), questions);
                 QCOMPARE(quiz.currentQuestion(), current);
+                QVERIFY(!quiz.titleShowsQuestion());
                 return;
             }
         }
@@ -113,17 +119,21 @@ private:
     {
         const QuestionRound before = quiz.round();
         QCOMPARE(quiz.skip(), before.count() > 0);
+        QCOMPARE(quiz.titleShowsQuestion(), before.count() > 0);
         QCOMPARE(quiz.round().questions(), before.questions());
         QCOMPARE(quiz.round().hitCount(), before.hitCount());
         QCOMPARE(quiz.round().missCount(), before.missCount());
     }
 
-    void answer(int marker, const QString &shown, Verdict expected)
+    void answer(int marker, Verdict expected)
     {
         const QuestionRound before = quiz.round();
-        QCOMPARE(quiz.judge(marker, shown), expected);
+        const bool titled = quiz.titleShowsQuestion();
+        QCOMPARE(quiz.judge(marker), expected);
         const QuestionRound &after = quiz.round();
         if (expected == Verdict::Hit || expected == Verdict::RoundFinished) {
+            // The next question, or the product name once the round is over.
+            QCOMPARE(quiz.titleShowsQuestion(), expected == Verdict::Hit);
             QStringList left = before.questions();
             left.removeAt(before.currentIndex());
             QCOMPARE(after.questions(), left);
@@ -136,6 +146,7 @@ private:
         QCOMPARE(after.questions(), before.questions());
         QCOMPARE(after.currentIndex(), before.currentIndex());
         QCOMPARE(after.hitCount(), before.hitCount());
+        QCOMPARE(quiz.titleShowsQuestion(), titled);
         const int missed = expected == Verdict::Miss ? 1 : 0;
         QCOMPARE(after.missCount(), std::min(before.missCount() + missed, 32767));
     }
@@ -156,7 +167,7 @@ private:
         QVERIFY(own > 0);
         const int wrong = own % StateCount + 1;
         for (int n = 0; n < times; ++n) {
-            answer(wrong, quiz.currentQuestion(), Verdict::Miss);
+            answer(wrong, Verdict::Miss);
             if (QTest::currentTestFailed())
                 return;
         }
@@ -168,7 +179,7 @@ private:
             const int own = ownMarker(quiz.currentQuestion());
             QVERIFY2(own > 0, qPrintable(quiz.currentQuestion()));
             const bool last = quiz.round().count() == 1;
-            answer(own, quiz.currentQuestion(), last ? Verdict::RoundFinished : Verdict::Hit);
+            answer(own, last ? Verdict::RoundFinished : Verdict::Hit);
             if (QTest::currentTestFailed())
                 return;
         }
@@ -243,7 +254,7 @@ void QuizFlowTest::modesHaveTheirCaptionsAndField()
 
     QCOMPARE(commandCaption(mode), command);
     QCOMPARE(gameCaption(mode), game);
-    Quiz quiz {[] { return 0.0; }, [] { return 0.0; }};
+    Quiz quiz {Clock([] { return 0.0; }), RandomSource([] { return 0.0; })};
     QCOMPARE(quiz.mode(), Mode::States);
     quiz.selectMode(mode);
     QCOMPARE(quiz.mode(), mode);
@@ -293,7 +304,7 @@ void QuizFlowTest::scriptedRoundsEndInTheirStatistics_data()
                                    "ask 48", "skip", // "West Virginia "
                                    "ask 1", "48 hit", // "Alabama " next
                                    "mode States", "title 1", // the caption shows the product name
-                                   "1 hit", "wait 460", "rest"}
+                                   "map", "1 hit", "wait 460", "rest"}
                             << QStringList {" Game mode :  States", " Total Shots :  52",
                                    " Missed       :  2    ,   3.8%",
                                    " Hits           :  50   ,   96.2%",
@@ -323,10 +334,18 @@ void QuizFlowTest::scriptedRoundsEndInTheirStatistics_data()
     QTest::newRow("the page names the mode chosen last")
         << Mode::States
         << QStringList {"start", "rest 10", "mode Capitals", "title 19", "title 37",
-               "mode BiggestCity", "wait 300", "rest"}
+               "mode BiggestCity", "wait 300", "skip", "rest"}
         << QStringList {" Game mode :  Biggest City", " Total Shots :  52",
                " Missed       :  2    ,   3.8%", " Hits           :  50   ,   96.2%",
                " Elapsed time :  5 minutes."}
+        << 36000;
+    QTest::newRow("the right marker misses while the title shows the name")
+        << Mode::States
+        << QStringList {"title 1", "ask 5", "start", // "California "
+               "mode States", "title 5", "map", "5 hit", "wait 60", "rest"}
+        << QStringList {" Game mode :  States", " Total Shots :  51",
+               " Missed       :  1    ,   2%", " Hits           :  50   ,   98%",
+               " Elapsed time :  1 minutes."}
         << 36000;
     QTest::newRow("misses stop at the limit")
         << Mode::States << QStringList {"start", "misses 40000", "wait 2", "rest"}
@@ -394,7 +413,7 @@ void QuizFlowTest::sameSeedAsksTheSameQuestions()
     // The questions asked in a round answered at once, with every third
     // question skipped first.
     const auto questionsAsked = [](float seed) {
-        Quiz quiz {[] { return 0.0; }, seededRandom(seed)};
+        Quiz quiz {Clock([] { return 0.0; }), seededRandom(seed)};
         quiz.selectMode(Mode::Capitals);
         quiz.start();
         QStringList asked;
@@ -408,7 +427,7 @@ void QuizFlowTest::sameSeedAsksTheSameQuestions()
             int own = 1;
             while (fieldOf(own, Mode::Capitals) != question)
                 ++own;
-            quiz.judge(own, question);
+            quiz.judge(own);
         }
         return asked;
     };

@@ -8,7 +8,14 @@
 
 #include <QTest>
 
+#include <type_traits>
+
 using namespace Veltrana;
+
+// The clock and the dice cannot be passed in each other's place.
+static_assert(!std::is_convertible_v<Clock, RandomSource>);
+static_assert(!std::is_convertible_v<RandomSource, Clock>);
+static_assert(!std::is_constructible_v<Quiz, RandomSource, Clock>);
 
 Q_DECLARE_METATYPE(Veltrana::Mode)
 
@@ -184,7 +191,7 @@ void QuizRulesTest::answersMatchWholeFieldsOfTheMarkersRecord()
 void QuizRulesTest::questionsArePickedByTheWholePartOfRTimesCount()
 {
     double r = 0.0;
-    Quiz quiz {[] { return 0.0; }, [&r] { return r; }};
+    Quiz quiz {Clock([] { return 0.0; }), RandomSource([&r] { return r; })};
     quiz.start();
     QCOMPARE(quiz.round().currentIndex(), 0);
     r = 0.999999;
@@ -193,7 +200,7 @@ void QuizRulesTest::questionsArePickedByTheWholePartOfRTimesCount()
     r = 0.5;
     QVERIFY(quiz.skip());
     QCOMPARE(quiz.currentQuestion(), stateRecord(26).split('-').at(0));
-    QCOMPARE(quiz.judge(26, quiz.currentQuestion()), Verdict::Hit);
+    QCOMPARE(quiz.judge(26), Verdict::Hit);
     QCOMPARE(quiz.round().count(), 49);
     // A generator straying outside [0, 1) still picks a question of the list.
     r = 1.0;
@@ -212,11 +219,11 @@ void QuizRulesTest::questionsArePickedByTheWholePartOfRTimesCount()
 
 void QuizRulesTest::missesStopAtTheLimit()
 {
-    Quiz quiz {[] { return 0.0; }, [] { return 0.0; }};
+    Quiz quiz {Clock([] { return 0.0; }), RandomSource([] { return 0.0; })};
     quiz.start();
     QCOMPARE(quiz.currentQuestion(), QStringLiteral("Alabama "));
     for (int i = 0; i < 40000; ++i)
-        quiz.judge(2, quiz.currentQuestion());
+        quiz.judge(2);
     QCOMPARE(quiz.round().missCount(), QuestionRound::MissLimit);
     quiz.start();
     QCOMPARE(quiz.round().missCount(), 0);

@@ -18,6 +18,7 @@
 #include "app/gamewindow.h"
 #include "app/textsurface.h"
 #include "data/statedata.h"
+#include "map/mapmover.h"
 #include "map/mapview.h"
 #include "map/navigation.h"
 #include "tests/support/testsupport.h"
@@ -384,8 +385,8 @@ void RandomPlay::openWindow()
         ++windowsOpened;
         m_pending = 0;
         m_startupDone = false;
-        auto *window =
-            new GameWindow([this] { return m_now; }, [this] { return m_gameDice.unit(); });
+        auto *window = new GameWindow(
+            Clock([this] { return m_now; }), RandomSource([this] { return m_gameDice.unit(); }));
         m_window = window;
         if (m_dice.chance(0.5))
             window->setAttribute(Qt::WA_DeleteOnClose);
@@ -966,7 +967,7 @@ void RandomPlay::sendBurst()
     if (m_pending != 0 || !windowUsable())
         return;
     checkMapOnly(before, expected, QStringLiteral("a burst"));
-    if (m_window->isPlacing())
+    if (m_window->mover()->isPlacing())
         fail(QStringLiteral("a re-placement is still running after the burst"));
 }
 

@@ -56,28 +56,24 @@ void StateDataTest::recordsSplitIntoUntrimmedFields()
     QFETCH(QString, capital);
     QFETCH(QString, city);
 
-    StateTable table;
-    table.load();
-    QCOMPARE(splitFields(table.record(index)), QStringList({name, capital, city}));
-    QCOMPARE(table.field(index, 0), name);
-    QCOMPARE(table.field(index, 1), capital);
-    QCOMPARE(table.field(index, 2), city);
+    QCOMPARE(splitFields(stateRecord(index)), QStringList({name, capital, city}));
+    QCOMPARE(stateField(index, 0), name);
+    QCOMPARE(stateField(index, 1), capital);
+    QCOMPARE(stateField(index, 2), city);
 }
 
 void StateDataTest::everyRecordAndPositionIsWellFormed()
 {
     const QRegularExpression position(QStringLiteral("^\\d{1,2} \\d{1,2}$"));
-    StateTable table;
-    table.load();
-    QVERIFY(table.record(0).isEmpty());
     for (int i = 1; i <= StateCount; ++i) {
-        QCOMPARE(table.record(i), stateRecord(i));
-        QCOMPARE(splitFields(table.record(i)).size(), 3);
+        QCOMPARE(splitFields(stateRecord(i)).size(), 3);
         QVERIFY2(position.match(positionText(i)).hasMatch(), qPrintable(positionText(i)));
     }
     QCOMPARE(positionText(5), QStringLiteral("3 47"));
     QCOMPARE(positionText(47), QStringLiteral("9 8"));
     QVERIFY(stateRecord(0).isEmpty() && stateRecord(51).isEmpty() && positionText(51).isEmpty());
+    QVERIFY(
+        stateField(0, 0).isEmpty() && stateField(1, 3).isEmpty() && stateField(1, -1).isEmpty());
 }
 
 void StateDataTest::lineBreaksStandInsideTenNamesOnly()

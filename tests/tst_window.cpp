@@ -4,6 +4,7 @@
 #include "app/gamewindow.h"
 #include "app/pages.h"
 #include "app/textsurface.h"
+#include "map/mapmover.h"
 #include "map/mapview.h"
 #include "quiz/statistics.h"
 #include "tests/support/testsupport.h"
@@ -40,7 +41,7 @@ const char *modeCommand(Mode mode)
 struct Game {
     double now = 36000.0;
     double r = 0.0;
-    GameWindow window {[this] { return now; }, [this] { return r; }};
+    GameWindow window {Clock([this] { return now; }), RandomSource([this] { return r; })};
 
     Game()
     {
@@ -499,7 +500,7 @@ void WindowTest::centerMapCentresInTheClientArea()
 
 void WindowTest::aWindowClosedDuringStartupStartsAfreshWhenShownAgain()
 {
-    GameWindow window([] { return 1000.0; }, [] { return 0.0; });
+    GameWindow window(Clock([] { return 1000.0; }), RandomSource([] { return 0.0; }));
     window.resize(900, 600);
     QSignalSpy started(&window, &GameWindow::startupFinished);
     window.show();
@@ -544,7 +545,7 @@ void WindowTest::aBurstOfQueuedMapKeysEndsOnTheFinalRectangleWithoutNesting()
     QCOMPARE(after.width, before.width + 500.0f * (Keys / 2));
     QCOMPARE(after.left, before.left + 1000.0f * (Keys / 4));
     QCOMPARE(after.top, before.top + 1000.0f * (Keys / 4));
-    QVERIFY(!game.window.isPlacing());
+    QVERIFY(!game.window.mover()->isPlacing());
     QVERIFY(game.everyMarkerPlaced());
     QCOMPARE(game.window.caption(), question);
     QCOMPARE(game.window.round().count(), 50);
@@ -611,7 +612,7 @@ void WindowTest::onlyThePrimaryButtonsDoubleClickAnswers()
 
 void WindowTest::startChosenDuringTheStartupFitAsksRealQuestions()
 {
-    GameWindow window([] { return 1000.0; }, [] { return 0.0; });
+    GameWindow window(Clock([] { return 1000.0; }), RandomSource([] { return 0.0; }));
     window.resize(900, 600);
     QSignalSpy started(&window, &GameWindow::startupFinished);
     window.show();
@@ -661,7 +662,7 @@ void WindowTest::aPulseEndsWhenItsMarkerChangesLook()
     const int wrong = game.answerMarker() == 3 ? 4 : 3;
     game.doubleClick(wrong);
     QCOMPARE(game.map()->pulsingMarker(), wrong);
-    const QString own = game.window.quiz().stateTable().field(wrong, recordField(Mode::Capitals));
+    const QString own = stateField(wrong, recordField(Mode::Capitals));
     const int index = game.window.round().questions().indexOf(own);
     game.r = (index + 0.5) / game.window.round().count();
     game.type(QStringLiteral(" "), Qt::Key_Space);
@@ -687,13 +688,15 @@ void WindowTest::openQuestionsLieAboveAnsweredNames()
     MapView map;
     map.resize(800, 600);
     map.setPictureVisible(false);
-    map.setMarkerLook(named, QStringLiteral("West Virginia "), 16, Colours::black());
-    map.setMarkerLook(question, QStringLiteral("?"), 30, Colours::red());
-    // The name's box lies over the question mark's centre.
-    map.setMarkerLeft(question, 3000);
-    map.setMarkerTop(question, 3000);
-    map.setMarkerLeft(named, float((map.markerBox(question).center().x() - 20) * 15));
-    map.setMarkerTop(named, float((map.markerBox(question).center().y() - 10) * 15));
+    map.setMapRect({0, 0, 800 * 15, 600 * 15});
+    map.setMarkerPositionText(question, QStringLiteral("25 25"));
+    map.setMarkerLook(question, MarkerLook::question());
+    // The name's box lies over the question mark's centre: its left edge a
+    // little to the left, its middle at the same height.
+    const QPointF mark = map.markerBox(question).center();
+    map.setMarkerPositionText(
+        named, QStringLiteral("%1 %2").arg((mark.x() - 20) / 8.0).arg(mark.y() / 6.0));
+    map.setMarkerLook(named, MarkerLook::answer(QStringLiteral("West Virginia ")));
     map.setMarkerVisible(named, true);
     map.setMarkerVisible(question, true);
     const QPointF centre = map.markerBox(question).center();
@@ -790,7 +793,7 @@ void WindowTest::aWheelBurstDuringAReplacementEndsOnTheFinalRectangle()
                 Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false));
     }
     game.type(QStringLiteral("6"), Qt::Key_6);
-    QVERIFY(!game.window.isPlacing());
+    QVERIFY(!game.window.mover()->isPlacing());
     const MapRect after = game.map()->mapRect();
     // In and out around the top-left corner of the client area, a notch at
     // a time, comes back to the same size within a twip.

@@ -91,6 +91,10 @@ for path in "${expected[@]}"; do
     [ -f "$root/$path" ] || fail "$path is not installed"
 done
 [ -x "$root/usr/bin/veltrana" ] || fail "usr/bin/veltrana is not executable"
+# The program's own licence and that of the map data built into it.
+copyright=$root/usr/share/doc/veltrana/copyright
+grep -q '^MIT License' "$copyright" && grep -q 'Michael Bostock' "$copyright" ||
+    fail "the copyright file lacks the program's licence or the map data's notice"
 file -b "$root/usr/bin/veltrana" | grep -q '^ELF ' || fail "usr/bin/veltrana is not an ELF program"
 for size in "${sizes[@]}"; do
     icon=$root/usr/share/icons/hicolor/${size}x${size}/apps/$app_id.png

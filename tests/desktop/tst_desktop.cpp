@@ -4,6 +4,7 @@
 #include "app/gamewindow.h"
 #include "app/textsurface.h"
 #include "data/statedata.h"
+#include "map/mapmover.h"
 #include "map/mapview.h"
 #include "map/navigation.h"
 #include "map/placement.h"
@@ -103,8 +104,8 @@ void DesktopTest::initTestCase()
 {
     // The questions come in a known order, so that a skip shows another one.
     const double draws[] = {0.1, 0.7, 0.4, 0.9, 0.25, 0.55};
-    m_window = std::make_unique<GameWindow>(
-        monotonicSeconds, [this, draws] { return draws[size_t(m_draws++) % std::size(draws)]; });
+    m_window = std::make_unique<GameWindow>(Clock(monotonicSeconds),
+        RandomSource([this, draws] { return draws[size_t(m_draws++) % std::size(draws)]; }));
     QSignalSpy started(m_window.get(), &GameWindow::startupFinished);
     // As the program itself opens its window.
     if (QScreen *screen = QGuiApplication::primaryScreen())
@@ -243,7 +244,7 @@ void DesktopTest::theWheelAndADragReachRhodeIslandWhereADoubleClickAnswers()
             QStringLiteral("--delay"), QStringLiteral("30"), QStringLiteral("4")}));
     const float zoomed = fitted.width * std::pow(1.2f, 6.0f);
     QTRY_VERIFY_WITH_TIMEOUT(
-        std::abs(map->mapRect().width - zoomed) < 2 && !m_window->isPlacing(), 10000);
+        std::abs(map->mapRect().width - zoomed) < 2 && !m_window->mover()->isPlacing(), 10000);
     // The spot under the pointer stayed there (the pointer sits on a whole
     // device pixel, the anchor may not).
     const QPointF after(
@@ -303,7 +304,7 @@ void DesktopTest::aBurstOfRealKeysEndsWithEveryMarkerOnTheFinalMap()
     MapRect expected = before;
     for (int k = 0; k < Pairs; ++k)
         expected = Navigation::moveRight(Navigation::zoomIn(expected));
-    QTRY_VERIFY_WITH_TIMEOUT(map->mapRect() == expected && !m_window->isPlacing(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(map->mapRect() == expected && !m_window->mover()->isPlacing(), 60000);
     for (int i = 1; i <= StateCount; ++i) {
         const Anchor a = parseAnchor(positionText(i));
         QCOMPARE(map->marker(i).left, markerLeft(expected, a));

@@ -1,0 +1,107 @@
+// SPDX-FileCopyrightText: 2026 The Veltrana developers
+// SPDX-License-Identifier: MIT
+
+#include "map/mapmover.h"
+
+#include "data/statedata.h"
+#include "map/mapview.h"
+#include "map/navigation.h"
+
+#include <QCoreApplication>
+
+namespace Veltrana {
+
+namespace {
+// A client area's size in twips, as the map commands measure it.
+double twips(int pixels) { return pixels * double(TwipsPerPixel); }
+} // namespace
+
+MapMover::MapMover(MapView *view)
+    : QObject(view)
+    , m_view(view)
+{
+}
+
+MapRect MapMover::fitted(const QSize &client)
+{
+    return Navigation::fitted(twips(client.width()), twips(client.height()));
+}
+
+bool MapMover::fitTo(const QSize &client) { return moveTo(fitted(client)); }
+
+bool MapMover::centreIn(const QSize &client)
+{
+    return moveTo(
+        Navigation::centred(m_view->mapRect(), twips(client.width()), twips(client.height())));
+}
+
+bool MapMover::moveTo(const MapRect &rect)
+{
+    if (m_stopped || !m_view)
+        return false;
+    m_view->setMapRect(rect);
+    if (m_placing) {
+        // A re-placement is running further down the stack: it takes the
+        // new rectangle and says moved() when it ends. However many
+        // commands arrive, loops never nest.
+        m_placeAgain = true;
+        return true;
+    }
+    if (!placeAllMarkers())
+        return false;
+    Q_EMIT moved();
+    return true;
+}
+
+bool MapMover::placeAllMarkers()
+{
+    QPointer<MapMover> guard(this);
+    m_placing = true;
+    m_placeAgain = false;
+    // The moves of the whole loop end in one repaint.
+    m_view->holdRepaints();
+    int i = 1;
+    while (i <= StateCount) {
+        // Keeps the window responsive; a command started meanwhile runs to
+        // its end before this loop goes on with the next marker.
+        QCoreApplication::processEvents();
+        if (!guard || !m_view)
+            return false;
+        if (m_stopped)
+            break;
+        if (m_placeAgain) {
+            // The map moved meanwhile: every marker goes onto the new
+            // rectangle, the ones already placed included.
+            m_placeAgain = false;
+            i = 1;
+            continue;
+        }
+        m_view->placeMarker(i);
+        ++i;
+    }
+    m_placing = false;
+    m_view->releaseRepaints();
+    return !m_stopped;
+}
+
+void MapMover::dragTo(const MapRect &rect)
+{
+    if (m_stopped || !m_view)
+        return;
+    m_view->setMapRect(rect);
+    if (m_placing) {
+        // The running re-placement takes the new rectangle.
+        m_placeAgain = true;
+        return;
+    }
+    m_view->placeAllMarkers();
+}
+
+void MapMover::finishDrag()
+{
+    // A running re-placement says moved() when it ends.
+    if (!m_stopped && !m_placing)
+        Q_EMIT moved();
+}
+
+} // namespace Veltrana
