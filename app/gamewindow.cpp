@@ -6,11 +6,13 @@
 
 #include "app/pages.h"
 #include "app/textsurface.h"
+#include "map/mapaccessible.h"
 #include "map/mapmover.h"
 #include "map/mappointerinput.h"
 #include "map/mapview.h"
 #include "quiz/statistics.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -330,7 +332,14 @@ void GameWindow::setCaption(const QString &text)
     m_caption = text;
     QString shown = text;
     shown.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    if (shown == windowTitle())
+        return;
     setWindowTitle(shown);
+    // Screen readers announce the window's new name: the question asked.
+    if (QAccessible::isActive()) {
+        QAccessibleEvent named(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&named);
+    }
 }
 
 void GameWindow::showTitle()
@@ -350,6 +359,9 @@ bool GameWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_surface && event->type() == QEvent::Resize)
         noteResize();
+    // Leaving the menu bar, the focus is back on the marker with the ring.
+    if (watched == menuBar() && event->type() == QEvent::FocusOut && focusedMarker() != 0)
+        MapAccessible::markerFocused(m_map, focusedMarker());
     if (m_settling && isPlayerInput(event) && watched->isWidgetType()
         && static_cast<QWidget *>(watched)->window() == this)
         m_settling = false;

@@ -17,9 +17,25 @@ import sys
 import time
 
 import pyatspi
+from gi.repository import GLib
 
 MAP_NAME = "Map of the United States"
 failures = []
+# The events a screen reader announces from: (type, role, name), in order.
+events = []
+
+
+def note_event(event):
+    try:
+        events.append((event.type, event.source.getRole(), event.source.name))
+    except Exception:  # the source may be gone already
+        pass
+
+
+def pump():
+    context = GLib.MainContext.default()
+    while context.pending():
+        context.iteration(False)
 
 
 def check(condition, message):
@@ -32,6 +48,7 @@ def check(condition, message):
 def wait_for(condition, seconds=20.0, step=0.1):
     end = time.monotonic() + seconds
     while time.monotonic() < end:
+        pump()
         try:
             value = condition()
         except Exception:  # the tree may be rebuilt meanwhile
@@ -158,6 +175,8 @@ def run(game):
     where = {words(m.name): k for k, m in enumerate(markers)}
     check(len(where) == 50, "the study map names fifty different states")
 
+    for kind in ("focus:", "object:property-change:accessible-name"):
+        pyatspi.Registry.registerEventListener(note_event, kind)
     # The Tab order, read back through the focus.
     order = []
     for _ in range(50):
@@ -167,6 +186,10 @@ def run(game):
         if not now:
             return
         order.append(now[0])
+        if len(order) == 1:
+            first = markers[now[0]].name
+            check(wait_for(lambda: ("focus:", pyatspi.ROLE_PUSH_BUTTON, first) in events, 5),
+                  "Tab sends a focus event from the marker '%s'" % first)
     check(sorted(order) == list(range(50)), "Tab visits all fifty markers on the study map")
     keys("Escape")
     check(wait_for(lambda: not focused(markers), seconds=5), "Escape takes the focus away")
@@ -184,10 +207,11 @@ def run(game):
     # Each marker's extents cover its red question mark on the screen.
     time.sleep(0.5)
     shot = screenshot()
+    showing = [m.getState().contains(pyatspi.STATE_SHOWING) for m in markers]
+    check(all(showing), "all fifty markers show on the fitted map")
     for k, m in enumerate(markers):
         x, y, w, h = m.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-        showing = m.getState().contains(pyatspi.STATE_SHOWING)
-        if showing:
+        if showing[k]:
             check(w > 0 and h > 0 and red_pixels(shot, x, y, w, h) > 20,
                   "marker %d's extents %s cover its question mark" % (k + 1, (x, y, w, h)))
 
@@ -210,6 +234,7 @@ def run(game):
         now = wait_for(lambda: focused(markers) == [target], seconds=5, step=0.02)
         if not check(now, "Tab brings the focus to '%s'" % question):
             return
+        del events[:]
         keys("Return")
         shots += 1
         open_.discard(target)
@@ -217,6 +242,12 @@ def run(game):
         if open_:
             check(wait_for(lambda: words(markers[target].name) == question, seconds=5),
                   "the answered marker reads '%s'" % question)
+            # The answer and the next question are announced.
+            check(wait_for(lambda: any(e[0].startswith("object:property-change:accessible-name")
+                                       and e[1] == pyatspi.ROLE_FRAME for e in events), 5),
+                  "the next question after '%s' is announced as the window's name" % question)
+            check(any(e[1] == pyatspi.ROLE_PUSH_BUTTON and words(e[2]) == question
+                      for e in events), "the marker's new name '%s' is announced" % question)
     page = wait_for(lambda: find(app, lambda a: a.getRole() == pyatspi.ROLE_DOCUMENT_FRAME
                                  and "GAME STATISTICS" in a.queryText().getText(0, -1)))
     if not check(page is not None, "the statistics page is readable as text"):
