@@ -4,11 +4,12 @@
 """The game as assistive technology sees it, through AT-SPI.
 
 Started by accessibility.sh with an accessibility bus and an X display. Starts
-the game, finds its map and fifty markers, checks that each marker's extents
-cover its red question mark on the screen, that Tab and Enter sent through
-the X server move the AT-SPI focus and score, and then plays a whole round
-of the States mode with the keyboard alone, from Start chosen with F10 and
-Return to the statistics page.
+the game, finds its map and fifty marker buttons, follows the focus and the
+announcements that Tab sends, checks that the markers' extents move with the
+map and cover their red question marks on the screen, that a lone Alt enters
+the menu bar, and then plays a whole round of the States mode with the keys
+alone, sent through the X server: Start chosen with F10 and Return, each
+question answered with Tab and Return, to the statistics page read as text.
 """
 
 import os
@@ -193,6 +194,29 @@ def run(game):
     check(sorted(order) == list(range(50)), "Tab visits all fifty markers on the study map")
     keys("Escape")
     check(wait_for(lambda: not focused(markers), seconds=5), "Escape takes the focus away")
+
+    # The extents follow the map: "6" moves it 1000 twips (66.7 pixels) right.
+    def extents():
+        return [m.queryComponent().getExtents(pyatspi.DESKTOP_COORDS) for m in markers]
+
+    fitted = extents()
+    keys("6")
+    check(wait_for(lambda: all(66 <= a.x - b.x <= 67 and a.y == b.y
+                               for a, b in zip(extents(), fitted)), 5),
+          "every marker's extents move with the map")
+    keys("4")
+    check(wait_for(lambda: [tuple(e) for e in extents()] == [tuple(e) for e in fitted], 5),
+          "the extents come back with the map")
+
+    # A lone Alt enters the menu bar at Start, and Escape leaves it.
+    start = find(app, lambda a: a.getRole() == pyatspi.ROLE_MENU_ITEM and a.name == "Start")
+    keys("alt")
+    check(wait_for(lambda: start.getState().contains(pyatspi.STATE_FOCUSED), 5),
+          "Alt pressed and released alone puts the focus on Start")
+    keys("Escape")
+    check(wait_for(lambda: not start.getState().contains(pyatspi.STATE_FOCUSED), 5),
+          "Escape leaves the menu bar")
+    check(words(frame.name) == "Veltrana", "the menu bar left, no round has started")
 
     # Start, chosen from the keyboard.
     keys("F10")
