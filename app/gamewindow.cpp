@@ -360,7 +360,7 @@ bool GameWindow::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_surface && event->type() == QEvent::Resize)
         noteResize();
     // Leaving the menu bar, the focus is back on the marker with the ring.
-    if (watched == menuBar() && event->type() == QEvent::FocusOut && focusedMarker() != 0)
+    if (event->type() == QEvent::FocusOut && watched == menuBar() && focusedMarker() != 0)
         MapAccessible::markerFocused(m_map, focusedMarker());
     if (m_settling && isPlayerInput(event) && watched->isWidgetType()
         && static_cast<QWidget *>(watched)->window() == this)
