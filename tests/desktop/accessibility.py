@@ -9,7 +9,8 @@ announcements that Tab sends, checks that the markers' extents move with the
 map and cover their red question marks on the screen, that a lone Alt enters
 the menu bar, and then plays a whole round of the States mode with the keys
 alone, sent through the X server: Start chosen with F10 and Return, each
-question answered with Tab and Return, to the statistics page read as text.
+question answered with Tab and Return, to the statistics page read as text;
+and in a new round, pressing a marker through its AT-SPI action answers it.
 """
 
 import os
@@ -284,6 +285,19 @@ def run(game):
     check(any(line.split(":")[0].strip() == "Missed" and line.split(":")[1].split(",")[0].strip()
               == "0" for line in text.splitlines()), "the statistics count 0 misses")
     check(shots == 50, "fifty Returns answered fifty questions")
+
+    # A new round; pressing a marker through its action answers it.
+    keys("F10")
+    time.sleep(0.3)
+    keys("Return")
+    question = wait_for(lambda: words(frame.name) if words(frame.name) != "Veltrana" else None)
+    if not check(question is not None and question in where, "F10 and Return start again"):
+        return
+    target = markers[where[question]]
+    target.queryAction().doAction(0)
+    check(wait_for(lambda: words(target.name) == question, 5),
+          "pressing the marker of '%s' through AT-SPI answers it" % question)
+    check(wait_for(lambda: words(frame.name) != question, 5), "the next question follows")
 
 
 if __name__ == "__main__":
