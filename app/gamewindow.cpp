@@ -5,7 +5,9 @@
 #include "map/navigation.h"
 
 #include "app/pages.h"
+#include "app/startupsettle.h"
 #include "app/textsurface.h"
+#include "app/windowplacement.h"
 #include "map/mapaccessible.h"
 #include "map/mapmover.h"
 #include "map/mappointerinput.h"
@@ -31,10 +33,6 @@ namespace {
 
 // Where the map stands before start-up fits it to the window.
 constexpr MapRect DesignMapRect {5520.0f, 2160.0f, 69165.0f, 43485.0f};
-
-// How long after start-up a change of the window's size, with the player
-// not having acted yet, still counts as the window manager settling it.
-constexpr int SettleMs = 5000;
 
 // The menu commands' object names, by mode.
 constexpr std::array<const char *, AllModes.size()> ModeCommandNames {
@@ -177,12 +175,11 @@ GameWindow::GameWindow(Clock clock, RandomSource random, QWidget *parent)
     // The design's client area, 7110 x 5160 twips, below the menu bar.
     resize(474, 344 + menuBar()->sizeHint().height());
 
-    m_settleTimer = new QTimer(this);
-    m_settleTimer->setSingleShot(true);
-    m_settleTimer->setInterval(SettleMs);
-    connect(m_settleTimer, &QTimer::timeout, this, [this] { m_settling = false; });
-
     qApp->installEventFilter(this);
+    // Installed after the window's own filter, the settle watch sees every
+    // key before the window's dispatch takes it.
+    m_settle = new StartupSettle(m_surface);
+    connect(m_settle, &StartupSettle::refitRequested, this, &GameWindow::refitWhileSettling);
 }
 
 GameWindow::~GameWindow() { qApp->removeEventFilter(this); }
@@ -232,6 +229,16 @@ bool GameWindow::isModeChecked(Mode mode) const { return m_modes.at(size_t(mode)
 
 // Start-up --------------------------------------------------------------
 
+void GameWindow::openMaximized()
+{
+    // The help page shows whole below the menu bar.
+    auto *opening = new MaximizedOpening(
+        this, WindowPlacement::HelpPageSize + QSize(0, menuBar()->sizeHint().height()));
+    connect(opening, &MaximizedOpening::shownOnLateScreen, m_settle,
+        &StartupSettle::screenBecameUsable);
+    opening->open();
+}
+
 void GameWindow::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
@@ -248,13 +255,6 @@ void GameWindow::changeEvent(QEvent *event)
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow() && !m_started)
         firstActivation();
-    if (event->type() == QEvent::WindowStateChange) {
-        // The player took the window out of the maximized state start-up
-        // asked for: its size is the player's from now on.
-        const auto *change = static_cast<QWindowStateChangeEvent *>(event);
-        if ((change->oldState() & Qt::WindowMaximized) && !(windowState() & Qt::WindowMaximized))
-            m_settling = false;
-    }
 }
 
 void GameWindow::firstActivation()
@@ -262,7 +262,7 @@ void GameWindow::firstActivation()
     if (m_started || m_closing)
         return;
     m_started = true;
-    m_settling = true;
+    m_settle->begin();
     QPointer<GameWindow> guard(this);
     fitScreen();
     if (!guard)
@@ -274,46 +274,18 @@ void GameWindow::firstActivation()
     }
     m_map->loadPositions();
     selectMode(Mode::States);
-    m_settleTimer->start();
+    if (WindowPlacement::isUsable(screen()))
+        m_settle->startCounting();
     Q_EMIT startupFinished();
 }
 
-// A window manager or compositor applies the maximized size, with its title
-// bar or decorations, only after the window is first shown, and may adjust it
-// more than once. Every change of the client area's size until the player
-// first acts fits the map once more, so start-up ends on the window the
-// player sees, however late the last adjustment comes.
-void GameWindow::noteResize()
-{
-    if (!m_settling || m_refitQueued || m_closing)
-        return;
-    m_refitQueued = true;
-    QTimer::singleShot(0, this, &GameWindow::refitWhileSettling);
-}
-
+// Start-up's fit follows the window manager's last adjustments.
 void GameWindow::refitWhileSettling()
 {
-    m_refitQueued = false;
-    if (!m_settling || m_closing)
+    if (m_closing)
         return;
     if (!(m_map->mapRect() == MapMover::fitted(m_surface->size())))
         fitScreen();
-}
-
-bool GameWindow::isPlayerInput(const QEvent *event)
-{
-    switch (event->type()) {
-    case QEvent::KeyPress:
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::Wheel:
-    case QEvent::TouchBegin:
-    case QEvent::NativeGesture:
-    case QEvent::Gesture:
-        return true;
-    default:
-        return false;
-    }
 }
 
 void GameWindow::closeEvent(QCloseEvent *event)
@@ -357,14 +329,9 @@ void GameWindow::restoreTitle()
 
 bool GameWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_surface && event->type() == QEvent::Resize)
-        noteResize();
     // Leaving the menu bar, the focus is back on the marker with the ring.
     if (event->type() == QEvent::FocusOut && watched == menuBar() && focusedMarker() != 0)
         MapAccessible::markerFocused(m_map, focusedMarker());
-    if (m_settling && isPlayerInput(event) && watched->isWidgetType()
-        && static_cast<QWidget *>(watched)->window() == this)
-        m_settling = false;
     if (event->type() != QEvent::KeyPress || m_closing || !watched->isWidgetType()
         || static_cast<QWidget *>(watched)->window() != this || QApplication::activePopupWidget())
         return QMainWindow::eventFilter(watched, event);

@@ -20,6 +20,7 @@ namespace Veltrana {
 
 class MapMover;
 class MapView;
+class StartupSettle;
 class TextSurface;
 
 // The game window. It owns the map, the markers, the text surface, the menus
@@ -35,6 +36,10 @@ public:
     ~GameWindow() override;
 
     static QString productName() { return QStringLiteral("Veltrana"); }
+
+    // Shows the window maximized, as the program opens it; without a usable
+    // screen, at once at a smaller size, maximized when a screen comes.
+    void openMaximized();
 
     // What the player sees. Tests play through the actions, keys and
     // double-clicks and read the game here.
@@ -101,9 +106,7 @@ private:
     void firstActivation();
     void setCaption(const QString &text);
     void printPage(const QStringList &lines, const QColor &background);
-    void noteResize();
     void refitWhileSettling();
-    static bool isPlayerInput(const QEvent *event);
 
     TextSurface *m_surface = nullptr;
     MapView *m_map = nullptr;
@@ -123,9 +126,7 @@ private:
     bool m_closing = false;
     // Until the player first acts, the window manager or compositor may still
     // be settling the window's size: start-up's fit follows it.
-    bool m_settling = false;
-    bool m_refitQueued = false;
-    QTimer *m_settleTimer = nullptr;
+    StartupSettle *m_settle = nullptr;
 };
 
 } // namespace Veltrana

@@ -2,9 +2,9 @@
 // SPDX-License-Identifier: MIT
 
 #include "app/gamewindow.h"
+#include "app/startupfailure.h"
 
 #include <QApplication>
-#include <QScreen>
 
 #include <cstdio>
 #include <cstdlib>
@@ -13,18 +13,19 @@ namespace {
 
 QtMessageHandler previousHandler = nullptr;
 QList<std::pair<QtMsgType, QString>> heldMessages;
-
-constexpr const char *NoDisplay =
-    "Veltrana needs a graphical display and none is available: start it from a desktop session "
-    "(X11 or Wayland), or on a virtual display with xvfb-run.\n";
+QStringList startArguments;
 
 // While the application connects to the display, Qt's messages are held
-// back: when no display can be reached, one sentence that says so replaces
-// Qt's advice to reinstall the program.
+// back: when the window system cannot start, one sentence that says why
+// replaces Qt's advice to reinstall the program.
 void holdMessage(QtMsgType type, const QMessageLogContext &, const QString &message)
 {
     if (type == QtFatalMsg) {
-        std::fputs(NoDisplay, stderr);
+        using namespace Veltrana::StartupFailure;
+        const QString sentence = Veltrana::StartupFailure::message(
+            requestedPlatforms(startArguments, qEnvironmentVariable("QT_QPA_PLATFORM")),
+            installedPlatforms(), platformsFolder());
+        std::fputs(sentence.toLocal8Bit().constData(), stderr);
         std::_Exit(1);
     }
     heldMessages.append({type, message});
@@ -42,6 +43,8 @@ void releaseMessages()
 
 int main(int argc, char *argv[])
 {
+    for (int i = 0; i < argc; ++i)
+        startArguments.append(QString::fromLocal8Bit(argv[i]));
     previousHandler = qInstallMessageHandler(holdMessage);
     QApplication app(argc, argv);
     releaseMessages();
@@ -50,10 +53,6 @@ int main(int argc, char *argv[])
     QGuiApplication::setDesktopFileName(QStringLiteral(VELTRANA_APP_ID));
 
     Veltrana::GameWindow window;
-    // Without a window manager a maximize request has no effect, so the
-    // window is given the screen's size as well.
-    if (QScreen *screen = QGuiApplication::primaryScreen())
-        window.setGeometry(screen->availableGeometry());
-    window.showMaximized();
+    window.openMaximized();
     return app.exec();
 }

@@ -7,7 +7,7 @@
 
 VELTRANA_PACKAGES=(
     cmake ninja-build g++ pkg-config
-    qt6-base-dev qt6-base-dev-tools libgl-dev libjpeg-dev
+    qt6-base-dev qt6-base-dev-tools libgl-dev libjpeg-dev libxcb1-dev
     fonts-liberation
 )
 
@@ -20,7 +20,7 @@ VELTRANA_PACKAGES=(
 VELTRANA_TEST_PACKAGES=(
     desktop-file-utils appstream dpkg-dev file
     clang-format reuse
-    xvfb xauth openbox xdotool x11-utils weston qt6-wayland
+    xvfb xauth openbox xdotool x11-utils wmctrl x11-xserver-utils weston qt6-wayland
     dbus at-spi2-core python3-pyatspi imagemagick
     locales fonts-dejavu-core
 )

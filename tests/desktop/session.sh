@@ -5,6 +5,9 @@
 # Runs a command on a real desktop of its own and tears the desktop down:
 #
 #   session.sh x11 SCALE COMMAND...      Xvfb (1920 x 1080) with the openbox window manager
+#   session.sh x11-nomode SCALE COMMAND...  Xvfb (3840 x 2160) with openbox, whose only
+#                                        output has lost its mode: no monitor is active
+#   session.sh x11-bare SCALE COMMAND... Xvfb (1920 x 1080) with no window manager
 #   session.sh wayland SCALE COMMAND...  weston's headless compositor (1920 x 1080)
 #
 # The command sees DISPLAY or WAYLAND_DISPLAY, QT_QPA_PLATFORM and
@@ -48,20 +51,34 @@ mkdir -m 700 "$XDG_RUNTIME_DIR"
 unset DISPLAY WAYLAND_DISPLAY
 
 case $kind in
-x11)
+x11 | x11-nomode | x11-bare)
     command -v Xvfb >/dev/null || missing Xvfb xvfb
     command -v openbox >/dev/null || missing openbox openbox
     command -v xdotool >/dev/null || missing xdotool xdotool
     command -v xwininfo >/dev/null || missing xwininfo x11-utils
-    Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+    command -v wmctrl >/dev/null || missing wmctrl wmctrl
+    command -v xrandr >/dev/null || missing xrandr x11-xserver-utils
+    size=1920x1080
+    [ "$kind" = x11-nomode ] && size=3840x2160
+    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
     pids+=($!)
     await test -s "$work/display" || { cat "$work/xvfb.log" >&2; exit 1; }
     export DISPLAY=:$(head -n 1 "$work/display")
-    openbox --sm-disable >"$work/openbox.log" 2>&1 &
-    pids+=($!)
-    # openbox has taken over once it owns the window manager selection.
-    await bash -c 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"' ||
-        { cat "$work/openbox.log" >&2; exit 1; }
+    if [ "$kind" != x11-bare ]; then
+        openbox --sm-disable >"$work/openbox.log" 2>&1 &
+        pids+=($!)
+        # openbox has taken over once it owns the window manager selection.
+        await bash -c 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"' ||
+            { cat "$work/openbox.log" >&2; exit 1; }
+    fi
+    if [ "$kind" = x11-nomode ]; then
+        # Shrinking the screen below its output's mode fails half-way and
+        # leaves the output without a mode, as a closed lid does before the
+        # external monitor is found. openbox keeps the server from resetting.
+        xrandr --fb 1920x1080 >"$work/xrandr.log" 2>&1 || true
+        xrandr --listmonitors | grep -q '^Monitors: 0$' ||
+            { echo "the X server kept an active monitor:" >&2; xrandr >&2; exit 1; }
+    fi
     export QT_QPA_PLATFORM=xcb VELTRANA_DESKTOP_INPUT=xdotool
     ;;
 wayland)
@@ -75,7 +92,7 @@ wayland)
     export WAYLAND_DISPLAY=veltrana-wayland QT_QPA_PLATFORM=wayland
     ;;
 *)
-    echo "usage: $0 x11|wayland SCALE COMMAND..." >&2
+    echo "usage: $0 x11|x11-nomode|x11-bare|wayland SCALE COMMAND..." >&2
     exit 2
     ;;
 esac

@@ -3,6 +3,7 @@
 
 #include "app/gamewindow.h"
 #include "app/textsurface.h"
+#include "app/windowplacement.h"
 #include "data/statedata.h"
 #include "map/mapmover.h"
 #include "map/mapview.h"
@@ -44,21 +45,63 @@ QString run(const QString &program, const QStringList &arguments)
     return QString::fromLocal8Bit(process.readAllStandardOutput());
 }
 
-// The window's client size in device pixels as the X server has it.
-QSize serverSize(const QWidget &window)
+// The window's client area in device pixels, in the root window's
+// coordinates, as the X server has it.
+QRect serverGeometry(const QWidget &window)
 {
     const QString info = run(QStringLiteral("xwininfo"),
         {QStringLiteral("-id"), QString::number(window.windowHandle()->winId())});
-    int width = -1;
-    int height = -1;
-    for (const QString &line : info.split(QLatin1Char('\n'))) {
-        const QString trimmed = line.trimmed();
-        if (trimmed.startsWith(QLatin1String("Width:")))
-            width = trimmed.mid(6).trimmed().toInt();
-        else if (trimmed.startsWith(QLatin1String("Height:")))
-            height = trimmed.mid(7).trimmed().toInt();
-    }
-    return QSize(width, height);
+    const auto field = [&info](const QString &name) {
+        for (const QString &line : info.split(QLatin1Char('\n'))) {
+            const QString trimmed = line.trimmed();
+            if (trimmed.startsWith(name))
+                return trimmed.mid(name.size()).trimmed().toInt();
+        }
+        return -1;
+    };
+    return QRect(field(QStringLiteral("Absolute upper-left X:")),
+        field(QStringLiteral("Absolute upper-left Y:")), field(QStringLiteral("Width:")),
+        field(QStringLiteral("Height:")));
+}
+
+QSize serverSize(const QWidget &window) { return serverGeometry(window).size(); }
+
+// The frame the window manager draws around the window (_NET_FRAME_EXTENTS:
+// left, right, top, bottom), in device pixels.
+QMargins frameExtents(const QWidget &window)
+{
+    const QString info = run(QStringLiteral("xprop"),
+        {QStringLiteral("-id"), QString::number(window.windowHandle()->winId()),
+            QStringLiteral("_NET_FRAME_EXTENTS")});
+    const QStringList values = info.section(QLatin1Char('='), 1).split(QLatin1Char(','));
+    if (values.size() != 4)
+        return QMargins(-1, -1, -1, -1);
+    return QMargins(values.at(0).trimmed().toInt(), values.at(2).trimmed().toInt(),
+        values.at(1).trimmed().toInt(), values.at(3).trimmed().toInt());
+}
+
+// The screen's available area in device pixels.
+QRect deviceRect(const QRect &logical, qreal ratio)
+{
+    return QRect(qRound(logical.x() * ratio), qRound(logical.y() * ratio),
+        qRound(logical.width() * ratio), qRound(logical.height() * ratio));
+}
+
+bool wmctrl(const QWidget &window, const QString &change)
+{
+    return QProcess::execute(QStringLiteral("wmctrl"),
+               {QStringLiteral("-i"), QStringLiteral("-r"),
+                   QString::number(window.windowHandle()->winId()), QStringLiteral("-b"), change})
+        == 0;
+}
+
+// The map fills the client area exactly, from its top-left corner.
+bool fitsTheClientArea(const GameWindow &window)
+{
+    const QSize client = window.surface()->size();
+    const MapRect rect = window.mapView()->mapRect();
+    return rect.left == 0 && rect.top == 0 && rect.width == client.width() * TwipsPerPixel
+        && rect.height == client.height() * TwipsPerPixel;
 }
 
 // A point of a widget in the X server's root coordinates (device pixels).
@@ -90,12 +133,14 @@ private Q_SLOTS:
     void initTestCase();
     void startupFitsTheClientAreaThePlayerSees();
     void everyMarkerStandsOnItsAnchorInsideTheWindow();
+    void theRestoredWindowKeepsItsWholeFrameOnTheScreen();
     void aRoundPlayedWithRealInputCountsHitsMissesAndSkips();
     void theWheelAndADragReachRhodeIslandWhereADoubleClickAnswers();
     void aBurstOfRealKeysEndsWithEveryMarkerOnTheFinalMap();
     void closingTheWindowEndsTheGame();
 
 private:
+    void restoringOnWaylandKeepsTheFrameWithinTheScreen();
     std::unique_ptr<GameWindow> m_window;
     int m_draws = 0;
 };
@@ -108,9 +153,7 @@ void DesktopTest::initTestCase()
         RandomSource([this, draws] { return draws[size_t(m_draws++) % std::size(draws)]; }));
     QSignalSpy started(m_window.get(), &GameWindow::startupFinished);
     // As the program itself opens its window.
-    if (QScreen *screen = QGuiApplication::primaryScreen())
-        m_window->setGeometry(screen->availableGeometry());
-    m_window->showMaximized();
+    m_window->openMaximized();
     QVERIFY(started.wait(20000));
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get(), 20000));
     // The window manager or compositor may still be settling the window.
@@ -172,6 +215,86 @@ void DesktopTest::everyMarkerStandsOnItsAnchorInsideTheWindow()
         QVERIFY2(map->markerBox(i).top() >= 0 && map->markerBox(i).bottom() <= inside.bottom(),
             qPrintable(m.caption));
     }
+}
+
+void DesktopTest::theRestoredWindowKeepsItsWholeFrameOnTheScreen()
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+        restoringOnWaylandKeepsTheFrameWithinTheScreen();
+        return;
+    }
+    GameWindow &window = *m_window;
+    const qreal ratio = window.devicePixelRatioF();
+    const QRect available = deviceRect(window.screen()->availableGeometry(), ratio);
+    const MapRect fitted = window.mapView()->mapRect();
+
+    // The title bar's restore button, as the window manager carries it out.
+    const QSize maximized = serverSize(window);
+    QVERIFY(wmctrl(window, QStringLiteral("remove,maximized_vert,maximized_horz")));
+    QTRY_VERIFY_WITH_TIMEOUT(!window.isMaximized(), 10000);
+    // The window manager has restored the window, and what the X server
+    // shows has reached the game.
+    QTRY_VERIFY_WITH_TIMEOUT(serverSize(window) != maximized
+            && std::abs(serverSize(window).width() - window.width() * ratio) < ratio
+            && std::abs(serverSize(window).height() - window.height() * ratio) < ratio,
+        10000);
+    const QMargins extents = frameExtents(window);
+    QVERIFY(extents.left() >= 0 && extents.top() > 0);
+    const QRect frame = serverGeometry(window).marginsAdded(extents);
+    qInfo("restored: frame %dx%d at %d,%d (extents %d, %d, %d, %d) on %dx%d", frame.width(),
+        frame.height(), frame.x(), frame.y(), extents.left(), extents.right(), extents.top(),
+        extents.bottom(), available.width(), available.height());
+    QVERIFY2(available.contains(frame), "the frame runs off the screen");
+    // Room for the help page below the menu bar where the screen has it;
+    // the restore itself moves nothing on the map.
+    const QSize room =
+        available.size().shrunkBy(extents) / ratio - QSize(0, window.menuBar()->height());
+    const QSize help = WindowPlacement::HelpPageSize;
+    QVERIFY(window.surface()->width() >= std::min(help.width(), room.width() - 1));
+    QVERIFY(window.surface()->height() >= std::min(help.height(), room.height() - 1));
+    QVERIFY(window.mapView()->mapRect() == fitted);
+
+    // Maximized again, and the map fitted again with Fit screen.
+    QVERIFY(wmctrl(window, QStringLiteral("add,maximized_vert,maximized_horz")));
+    QTRY_VERIFY_WITH_TIMEOUT(window.isMaximized(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        available.contains(serverGeometry(window).marginsAdded(frameExtents(window)))
+            && serverSize(window).width() > available.width() * 9 / 10
+            && std::abs(serverSize(window).height() - window.height() * ratio) < ratio,
+        10000);
+    window.action(QStringLiteral("FitScreen"))->trigger();
+    QVERIFY(fitsTheClientArea(window));
+    QCOMPARE(window.surface()->height() + window.menuBar()->height(), window.height());
+}
+
+// Qt draws the title bar itself on Wayland, and its restore button asks the
+// compositor as showNormal() does. The compositor keeps the window's place to
+// itself: the size with the frame is what can be checked.
+void DesktopTest::restoringOnWaylandKeepsTheFrameWithinTheScreen()
+{
+    GameWindow &window = *m_window;
+    const QSize available = window.screen()->availableGeometry().size();
+    const MapRect fitted = window.mapView()->mapRect();
+    const QSize maximized = window.size();
+    window.showNormal();
+    QTRY_VERIFY_WITH_TIMEOUT(!window.isMaximized() && window.size() != maximized, 10000);
+    const QSize frame = window.frameGeometry().size();
+    qInfo("restored: frame %dx%d on %dx%d", frame.width(), frame.height(), available.width(),
+        available.height());
+    // To within the rounding of device pixels to logical ones.
+    const int slack = window.devicePixelRatioF() > 1 ? 1 : 0;
+    QVERIFY(
+        frame.width() <= available.width() + slack && frame.height() <= available.height() + slack);
+    const QSize help = WindowPlacement::HelpPageSize;
+    QVERIFY(window.surface()->width() >= help.width());
+    QVERIFY(window.surface()->height() >= std::min(help.height(), available.height() * 9 / 10));
+    QVERIFY(window.mapView()->mapRect() == fitted);
+
+    window.showMaximized();
+    QTRY_VERIFY_WITH_TIMEOUT(
+        window.isMaximized() && window.width() > available.width() * 9 / 10, 10000);
+    window.action(QStringLiteral("FitScreen"))->trigger();
+    QVERIFY(fitsTheClientArea(window));
 }
 
 void DesktopTest::aRoundPlayedWithRealInputCountsHitsMissesAndSkips()
