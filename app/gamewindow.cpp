@@ -25,8 +25,6 @@
 #include <QProxyStyle>
 #include <QTimer>
 
-#include <cmath>
-
 namespace Veltrana {
 
 namespace {
@@ -402,32 +400,11 @@ bool GameWindow::runFocusKey(const QKeyEvent &key)
 
 int GameWindow::focusedMarker() const { return m_map->focusedMarker(); }
 
-// While question marks show, only they take the focus; on the study map,
-// every marker does; on a text page, none.
-FocusableMarkers GameWindow::focusableMarkers() const
-{
-    FocusableMarkers shown;
-    FocusableMarkers questions;
-    if (!m_map->isPictureVisible())
-        return shown;
-    for (int i = 1; i <= StateCount; ++i) {
-        if (!m_map->marker(i).visible)
-            continue;
-        shown.set(size_t(i));
-        if (m_map->isOnQuestionLayer(i))
-            questions.set(size_t(i));
-    }
-    return questions.any() ? questions : shown;
-}
-
-void GameWindow::focusNextMarker(bool forward)
-{
-    focusMarker(m_focusRules.next(focusedMarker(), focusableMarkers(), forward));
-}
+void GameWindow::focusNextMarker(bool forward) { focusMarker(m_map->nextFocus(forward)); }
 
 void GameWindow::moveMarkerFocus(MarkerFocus::Direction direction)
 {
-    focusMarker(m_focusRules.neighbour(focusedMarker(), direction, focusableMarkers()));
+    focusMarker(m_map->focusToward(direction));
 }
 
 void GameWindow::focusMarker(int i)
@@ -435,7 +412,7 @@ void GameWindow::focusMarker(int i)
     if (i == 0)
         return;
     m_map->setFocusedMarker(i);
-    showMarker(i);
+    m_mover->bringIntoView(i);
 }
 
 void GameWindow::leaveMarkerFocus() { m_map->setFocusedMarker(0); }
@@ -451,32 +428,6 @@ void GameWindow::enterMenuBar()
         return;
     bar->setFocus(Qt::MenuBarFocusReason);
     bar->setActiveAction(items.first());
-}
-
-void GameWindow::showMarker(int i)
-{
-    const QRectF box = m_map->focusRingBox(i);
-    const QRectF view = m_map->rect();
-    // The least move along one axis that brings [low, high] inside
-    // [start, end], in whole twips; a box larger than the view shows its
-    // start.
-    const auto shift = [](double low, double high, double start, double end) {
-        double pixels = 0;
-        if (low < start || high - low > end - start)
-            pixels = start - low;
-        else if (high > end)
-            pixels = end - high;
-        const double twips = std::ceil(std::abs(pixels) * double(TwipsPerPixel));
-        return float(pixels < 0 ? -twips : twips);
-    };
-    const float dx = shift(box.left(), box.right(), view.left(), view.right());
-    const float dy = shift(box.top(), box.bottom(), view.top(), view.bottom());
-    if (dx == 0 && dy == 0)
-        return;
-    MapRect rect = m_map->mapRect();
-    rect.left += dx;
-    rect.top += dy;
-    m_mover->moveTo(rect);
 }
 
 // Map -------------------------------------------------------------------

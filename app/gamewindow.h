@@ -88,9 +88,6 @@ private:
     void answerFocusedMarker();
     void enterMenuBar();
     void focusMarker(int i);
-    FocusableMarkers focusableMarkers() const;
-    // Moves the map by the least amount that shows the whole of marker i.
-    void showMarker(int i);
     void fitScreen();
     void centerMap();
 
@@ -120,7 +117,6 @@ private:
     QAction *m_help = nullptr;
 
     Quiz m_quiz;
-    const MarkerFocus m_focusRules = MarkerFocus::fromStateData();
     QString m_caption;
     bool m_started = false;
     bool m_closing = false;

@@ -333,6 +333,32 @@ QRectF MapView::focusRingBox(int i) const
     return markerBox(i).adjusted(-RingReach, -RingReach, RingReach, RingReach);
 }
 
+int MapView::nextFocus(bool forward) const
+{
+    return m_focusRules.next(m_focused, focusableMarkers(), forward);
+}
+
+int MapView::focusToward(MarkerFocus::Direction direction) const
+{
+    return m_focusRules.neighbour(m_focused, direction, focusableMarkers());
+}
+
+FocusableMarkers MapView::focusableMarkers() const
+{
+    FocusableMarkers shown;
+    FocusableMarkers questions;
+    if (!m_pictureVisible)
+        return shown;
+    for (int i = 1; i <= StateCount; ++i) {
+        if (!marker(i).visible)
+            continue;
+        shown.set(size_t(i));
+        if (isOnQuestionLayer(i))
+            questions.set(size_t(i));
+    }
+    return questions.any() ? questions : shown;
+}
+
 void MapView::setFocusedMarker(int i)
 {
     if (i < 0 || i > StateCount)
