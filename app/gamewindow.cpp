@@ -4,6 +4,7 @@
 #include "app/gamewindow.h"
 #include "map/navigation.h"
 
+#include "app/keys.h"
 #include "app/pages.h"
 #include "app/startupsettle.h"
 #include "app/textsurface.h"
@@ -22,7 +23,6 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
-#include <QProxyStyle>
 #include <QTimer>
 
 namespace Veltrana {
@@ -46,100 +46,6 @@ RandomSource generator(const Clock &given, RandomSource random)
         return random;
     return seededRandom(float(given ? given() : secondsSinceMidnight()));
 }
-
-// The arrow keys move the map as the digits do; with Num Lock off the
-// keypad's 2, 4, 6 and 8 send them. They type no character of their own.
-QChar arrowCharacter(const QKeyEvent &key)
-{
-    if (key.modifiers() & ~Qt::KeyboardModifiers(Qt::KeypadModifier))
-        return {};
-    switch (key.key()) {
-    case Qt::Key_Left:
-        return QLatin1Char('4');
-    case Qt::Key_Right:
-        return QLatin1Char('6');
-    case Qt::Key_Up:
-        return QLatin1Char('8');
-    case Qt::Key_Down:
-        return QLatin1Char('2');
-    default:
-        return {};
-    }
-}
-
-// The keys of the marker focus and the menu bar, one action each.
-enum class FocusKey { None, Next, Previous, Left, Right, Up, Down, Leave, Answer, MenuBar };
-
-FocusKey focusKeyFor(const QKeyEvent &key, bool markerFocused)
-{
-    const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
-    if (key.key() == Qt::Key_Backtab && (modifiers & ~Qt::ShiftModifier) == Qt::NoModifier)
-        return FocusKey::Previous;
-    if (modifiers != Qt::NoModifier)
-        return FocusKey::None;
-    switch (key.key()) {
-    case Qt::Key_Tab:
-        return FocusKey::Next;
-    case Qt::Key_F10:
-        return FocusKey::MenuBar;
-    default:
-        break;
-    }
-    // Without a focused marker these keys do what they did before.
-    if (!markerFocused)
-        return FocusKey::None;
-    switch (key.key()) {
-    case Qt::Key_Left:
-        return FocusKey::Left;
-    case Qt::Key_Right:
-        return FocusKey::Right;
-    case Qt::Key_Up:
-        return FocusKey::Up;
-    case Qt::Key_Down:
-        return FocusKey::Down;
-    case Qt::Key_Escape:
-        return FocusKey::Leave;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        return FocusKey::Answer;
-    default:
-        return FocusKey::None;
-    }
-}
-
-// The keys a menu bar worked with the keyboard answers itself.
-bool isMenuBarKey(const QKeyEvent &key)
-{
-    switch (key.key()) {
-    case Qt::Key_Left:
-    case Qt::Key_Right:
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Escape:
-    case Qt::Key_Space:
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-        return true;
-    default:
-        return false;
-    }
-}
-
-// The desktop's convention for menu bars: Alt pressed and released on its
-// own enters the bar with its first item highlighted, and Return there
-// chooses. Qt leaves both to the style; the bar asks this one.
-class MenuBarStyle : public QProxyStyle {
-public:
-    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
-        QStyleHintReturn *returned) const override
-    {
-        if (hint == SH_MenuBar_AltKeyNavigation)
-            return 1;
-        return QProxyStyle::styleHint(hint, option, widget, returned);
-    }
-};
 
 } // namespace
 
@@ -185,9 +91,7 @@ GameWindow::~GameWindow() { qApp->removeEventFilter(this); }
 void GameWindow::buildMenus()
 {
     QMenuBar *bar = menuBar();
-    auto *style = new MenuBarStyle;
-    style->setParent(bar);
-    bar->setStyle(style);
+    Keys::useDesktopMenuBarKeys(bar);
     m_start = bar->addAction(QStringLiteral("Start"));
     m_start->setObjectName(QStringLiteral("Start"));
     m_gameMenu = bar->addMenu(Veltrana::gameCaption(Mode::States));
@@ -336,7 +240,7 @@ bool GameWindow::eventFilter(QObject *watched, QEvent *event)
     const auto *key = static_cast<QKeyEvent *>(event);
     // A menu bar worked with the keyboard keeps its own keys until it is left.
     const auto *bar = qobject_cast<QMenuBar *>(QApplication::focusWidget());
-    if (bar && bar->activeAction() && isMenuBarKey(*key))
+    if (bar && bar->activeAction() && Keys::isMenuBarKey(*key))
         return false;
     if (runFocusKey(*key))
         return true;
@@ -345,7 +249,7 @@ bool GameWindow::eventFilter(QObject *watched, QEvent *event)
         typeCharacter(text.at(0));
         return true;
     }
-    const QChar arrow = arrowCharacter(*key);
+    const QChar arrow = Keys::arrowCharacter(*key);
     if (arrow.isNull())
         return false;
     typeCharacter(arrow);
@@ -364,34 +268,34 @@ void GameWindow::typeCharacter(QChar c)
 
 bool GameWindow::runFocusKey(const QKeyEvent &key)
 {
-    switch (focusKeyFor(key, focusedMarker() != 0)) {
-    case FocusKey::None:
+    switch (Keys::focusKeyFor(key, focusedMarker() != 0)) {
+    case Keys::FocusKey::None:
         return false;
-    case FocusKey::Next:
+    case Keys::FocusKey::Next:
         focusNextMarker(true);
         break;
-    case FocusKey::Previous:
+    case Keys::FocusKey::Previous:
         focusNextMarker(false);
         break;
-    case FocusKey::Left:
+    case Keys::FocusKey::Left:
         moveMarkerFocus(MarkerFocus::Direction::Left);
         break;
-    case FocusKey::Right:
+    case Keys::FocusKey::Right:
         moveMarkerFocus(MarkerFocus::Direction::Right);
         break;
-    case FocusKey::Up:
+    case Keys::FocusKey::Up:
         moveMarkerFocus(MarkerFocus::Direction::Up);
         break;
-    case FocusKey::Down:
+    case Keys::FocusKey::Down:
         moveMarkerFocus(MarkerFocus::Direction::Down);
         break;
-    case FocusKey::Leave:
+    case Keys::FocusKey::Leave:
         leaveMarkerFocus();
         break;
-    case FocusKey::Answer:
+    case Keys::FocusKey::Answer:
         answerFocusedMarker();
         break;
-    case FocusKey::MenuBar:
+    case Keys::FocusKey::MenuBar:
         enterMenuBar();
         break;
     }
