@@ -4,15 +4,18 @@
 #include "app/gamewindow.h"
 #include "map/navigation.h"
 
+#include "app/keys.h"
 #include "app/pages.h"
 #include "app/startupsettle.h"
 #include "app/textsurface.h"
 #include "app/windowplacement.h"
+#include "map/mapaccessible.h"
 #include "map/mapmover.h"
 #include "map/mappointerinput.h"
 #include "map/mapview.h"
 #include "quiz/statistics.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -42,26 +45,6 @@ RandomSource generator(const Clock &given, RandomSource random)
     if (random)
         return random;
     return seededRandom(float(given ? given() : secondsSinceMidnight()));
-}
-
-// The arrow keys move the map as the digits do; with Num Lock off the
-// keypad's 2, 4, 6 and 8 send them. They type no character of their own.
-QChar arrowCharacter(const QKeyEvent &key)
-{
-    if (key.modifiers() & ~Qt::KeyboardModifiers(Qt::KeypadModifier))
-        return {};
-    switch (key.key()) {
-    case Qt::Key_Left:
-        return QLatin1Char('4');
-    case Qt::Key_Right:
-        return QLatin1Char('6');
-    case Qt::Key_Up:
-        return QLatin1Char('8');
-    case Qt::Key_Down:
-        return QLatin1Char('2');
-    default:
-        return {};
-    }
 }
 
 } // namespace
@@ -108,6 +91,7 @@ GameWindow::~GameWindow() { qApp->removeEventFilter(this); }
 void GameWindow::buildMenus()
 {
     QMenuBar *bar = menuBar();
+    Keys::useDesktopMenuBarKeys(bar);
     m_start = bar->addAction(QStringLiteral("Start"));
     m_start->setObjectName(QStringLiteral("Start"));
     m_gameMenu = bar->addMenu(Veltrana::gameCaption(Mode::States));
@@ -222,7 +206,14 @@ void GameWindow::setCaption(const QString &text)
     m_caption = text;
     QString shown = text;
     shown.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    if (shown == windowTitle())
+        return;
     setWindowTitle(shown);
+    // Screen readers announce the window's new name: the question asked.
+    if (QAccessible::isActive()) {
+        QAccessibleEvent named(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&named);
+    }
 }
 
 void GameWindow::showTitle()
@@ -240,18 +231,26 @@ void GameWindow::restoreTitle()
 
 bool GameWindow::eventFilter(QObject *watched, QEvent *event)
 {
+    // Leaving the menu bar, the focus is back on the marker with the ring.
+    if (event->type() == QEvent::FocusOut && watched == menuBar() && focusedMarker() != 0)
+        MapAccessible::markerFocused(m_map, focusedMarker());
     if (event->type() != QEvent::KeyPress || m_closing || !watched->isWidgetType()
         || static_cast<QWidget *>(watched)->window() != this || QApplication::activePopupWidget())
         return QMainWindow::eventFilter(watched, event);
     const auto *key = static_cast<QKeyEvent *>(event);
+    // A menu bar worked with the keyboard keeps its own keys until it is left.
+    const auto *bar = qobject_cast<QMenuBar *>(QApplication::focusWidget());
+    if (bar && bar->activeAction() && Keys::isMenuBarKey(*key))
+        return false;
+    if (runFocusKey(*key))
+        return true;
     const QString text = key->text();
     if (!text.isEmpty()) {
         typeCharacter(text.at(0));
         return true;
     }
-    // A menu bar worked with the keyboard keeps its arrow keys.
-    const QChar arrow = arrowCharacter(*key);
-    if (arrow.isNull() || qobject_cast<QMenuBar *>(QApplication::focusWidget()))
+    const QChar arrow = Keys::arrowCharacter(*key);
+    if (arrow.isNull())
         return false;
     typeCharacter(arrow);
     return true;
@@ -263,6 +262,76 @@ void GameWindow::typeCharacter(QChar c)
         nextQuestion();
     else if (const Navigation::Rule rule = Navigation::ruleFor(c))
         m_mover->moveTo(rule(m_map->mapRect()));
+}
+
+// Marker focus and menu bar keys -------------------------------------------
+
+bool GameWindow::runFocusKey(const QKeyEvent &key)
+{
+    switch (Keys::focusKeyFor(key, focusedMarker() != 0)) {
+    case Keys::FocusKey::None:
+        return false;
+    case Keys::FocusKey::Next:
+        focusNextMarker(true);
+        break;
+    case Keys::FocusKey::Previous:
+        focusNextMarker(false);
+        break;
+    case Keys::FocusKey::Left:
+        moveMarkerFocus(MarkerFocus::Direction::Left);
+        break;
+    case Keys::FocusKey::Right:
+        moveMarkerFocus(MarkerFocus::Direction::Right);
+        break;
+    case Keys::FocusKey::Up:
+        moveMarkerFocus(MarkerFocus::Direction::Up);
+        break;
+    case Keys::FocusKey::Down:
+        moveMarkerFocus(MarkerFocus::Direction::Down);
+        break;
+    case Keys::FocusKey::Leave:
+        leaveMarkerFocus();
+        break;
+    case Keys::FocusKey::Answer:
+        answerFocusedMarker();
+        break;
+    case Keys::FocusKey::MenuBar:
+        enterMenuBar();
+        break;
+    }
+    return true;
+}
+
+int GameWindow::focusedMarker() const { return m_map->focusedMarker(); }
+
+void GameWindow::focusNextMarker(bool forward) { focusMarker(m_map->nextFocus(forward)); }
+
+void GameWindow::moveMarkerFocus(MarkerFocus::Direction direction)
+{
+    focusMarker(m_map->focusToward(direction));
+}
+
+void GameWindow::focusMarker(int i)
+{
+    if (i == 0)
+        return;
+    m_map->setFocusedMarker(i);
+    m_mover->bringIntoView(i);
+}
+
+void GameWindow::leaveMarkerFocus() { m_map->setFocusedMarker(0); }
+
+// Exactly what a left double-click on the marker does.
+void GameWindow::answerFocusedMarker() { judgeDoubleClick(focusedMarker()); }
+
+void GameWindow::enterMenuBar()
+{
+    QMenuBar *bar = menuBar();
+    const QList<QAction *> items = bar->actions();
+    if (items.isEmpty())
+        return;
+    bar->setFocus(Qt::MenuBarFocusReason);
+    bar->setActiveAction(items.first());
 }
 
 // Map -------------------------------------------------------------------
@@ -277,6 +346,7 @@ void GameWindow::showMap()
 
 void GameWindow::hideMap()
 {
+    m_map->setFocusedMarker(0);
     m_map->setAllMarkersVisible(false);
     m_map->setPictureVisible(false);
 }

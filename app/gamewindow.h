@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include "map/markerfocus.h"
 #include "quiz/quiz.h"
 
 #include <QMainWindow>
@@ -11,6 +12,7 @@
 #include <array>
 
 class QAction;
+class QKeyEvent;
 class QMenu;
 class QTimer;
 
@@ -52,6 +54,8 @@ public:
     const QuestionRound &round() const { return m_quiz.round(); }
     MapView *mapView() const { return m_map; }
     MapMover *mover() const { return m_mover; }
+    // The marker with the keyboard focus ring, or 0.
+    int focusedMarker() const;
     TextSurface *surface() const { return m_surface; }
 
 Q_SIGNALS:
@@ -75,6 +79,15 @@ private:
     void showCredits();
     // The dispatch of one typed character.
     void typeCharacter(QChar c);
+    // The keys of the marker focus and of the menu bar; false when key is
+    // none of them and goes on as a typed character.
+    bool runFocusKey(const QKeyEvent &key);
+    void focusNextMarker(bool forward);
+    void moveMarkerFocus(MarkerFocus::Direction direction);
+    void leaveMarkerFocus();
+    void answerFocusedMarker();
+    void enterMenuBar();
+    void focusMarker(int i);
     void fitScreen();
     void centerMap();
 

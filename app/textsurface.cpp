@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 
 #include "app/textsurface.h"
+#include "app/surfaceaccessible.h"
 
 #include "map/looks.h"
 
@@ -24,6 +25,7 @@ TextSurface::TextSurface(QWidget *parent)
     m_lineHeight = metrics.height();
     m_ascent = metrics.ascent();
     setAttribute(Qt::WA_OpaquePaintEvent);
+    SurfaceAccessible::install();
 }
 
 void TextSurface::setBackgroundColour(const QColor &colour)
@@ -38,8 +40,11 @@ void TextSurface::clear()
 {
     if (!m_lines.isEmpty())
         update();
+    const bool hadText = !m_lines.isEmpty();
     m_lines.clear();
     m_cursorY = 0;
+    if (hadText)
+        SurfaceAccessible::textChanged(this);
 }
 
 void TextSurface::printLine(const QString &text)
@@ -48,6 +53,7 @@ void TextSurface::printLine(const QString &text)
     if (!text.isEmpty())
         update(QRectF(0, m_cursorY, width(), m_lineHeight).toAlignedRect());
     m_cursorY += m_lineHeight;
+    SurfaceAccessible::textChanged(this);
 }
 
 QStringList TextSurface::printedLines() const

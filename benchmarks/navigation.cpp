@@ -12,6 +12,12 @@
 // the earlier size stand in while those of the new size are drawn on another
 // thread, the time until the sharp frame has reached the display is given
 // too.
+//
+// The keyboard's own steps are timed the same way at every size: a Tab from
+// no focus to the first marker in reading order (the map moves to show it
+// whenever it lies outside the window, as it does once zoomed in), an arrow
+// from a focused marker to its neighbour, and Enter answering the focused
+// marker on the study map.
 
 #include "benchmarks/benchgame.h"
 #include "benchmarks/benchtools.h"
@@ -38,11 +44,11 @@ struct Step {
     double paintedShare = 0; // of the map view's area
 };
 
-Step typeKey(GameWindow &window, FrameWatcher &frames, QChar c)
+Step pressKey(GameWindow &window, FrameWatcher &frames, int key, const QString &text)
 {
     frames.reset();
     const std::int64_t start = nowNs();
-    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
     QApplication::sendEvent(&window, &press);
     settle();
     Step step;
@@ -61,6 +67,15 @@ Step typeKey(GameWindow &window, FrameWatcher &frames, QChar c)
     return step;
 }
 
+Step typeKey(GameWindow &window, FrameWatcher &frames, QChar c)
+{
+    return pressKey(window, frames, 0, QString(c));
+}
+
+// Kansas, in the middle of the map: its right-hand neighbour is Missouri's
+// or Iowa's marker.
+constexpr int Kansas = 16;
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -76,7 +91,8 @@ int main(int argc, char *argv[])
     const std::vector<MapRect> rects = centredZoomLevels(window);
 
     struct Figures {
-        std::vector<double> plus, six, plusSharp, sixSharp;
+        std::vector<double> plus, six, plusSharp, sixSharp, tab, arrow, enter;
+        std::vector<double> tabMoves; // whether the Tab moved the map
         std::vector<double> paints, paintMs, share;
         MapPicture::Source source = MapPicture::Source::None;
     };
@@ -89,8 +105,23 @@ int main(int argc, char *argv[])
             const Step plus = typeKey(window, frames, QLatin1Char('+'));
             restoreMap(window, rects[k]);
             const Step six = typeKey(window, frames, QLatin1Char('6'));
+            restoreMap(window, rects[k]);
+            MapView *map = window.mapView();
+            map->setFocusedMarker(0);
+            const Step tab = pressKey(window, frames, Qt::Key_Tab, QStringLiteral("\t"));
+            const bool tabMoved = !(map->mapRect() == rects[k]);
+            restoreMap(window, rects[k]);
+            map->setFocusedMarker(Kansas);
+            const Step arrow = pressKey(window, frames, Qt::Key_Right, QString());
+            map->setFocusedMarker(Kansas);
+            const Step enter = pressKey(window, frames, Qt::Key_Return, QStringLiteral("\r"));
+            map->setFocusedMarker(0);
             if (round < WarmUps)
                 continue;
+            figures[k].tab.push_back(tab.ms);
+            figures[k].tabMoves.push_back(tabMoved ? 1 : 0);
+            figures[k].arrow.push_back(arrow.ms);
+            figures[k].enter.push_back(enter.ms);
             figures[k].plus.push_back(plus.ms);
             figures[k].six.push_back(six.ms);
             figures[k].plusSharp.push_back(plus.sharpMs);
@@ -118,6 +149,16 @@ int main(int argc, char *argv[])
             factors[k], width, width * ratio, sourceName(f.source), median(f.plus),
             percentile(f.plus, 0.9), median(f.plusSharp), median(f.six), percentile(f.six, 0.9),
             median(f.sixSharp), median(f.paints), 100.0 * median(f.share), median(f.paintMs));
+    }
+    std::printf("  Keyboard focus steps\n");
+    std::printf("  %-6s %10s %10s %12s %10s %10s %10s %10s\n", "zoom", "Tab med", "Tab p90",
+        "Tab moves", "arrow med", "arrow p90", "Enter med", "Enter p90");
+    for (size_t k = 0; k < factors.size(); ++k) {
+        const Figures &f = figures[k];
+        std::printf("  %4dx  %7.2f ms %7.2f ms %11s %7.2f ms %7.2f ms %7.2f ms %7.2f ms\n",
+            factors[k], median(f.tab), percentile(f.tab, 0.9),
+            median(f.tabMoves) > 0 ? "the map" : "no", median(f.arrow), percentile(f.arrow, 0.9),
+            median(f.enter), percentile(f.enter, 0.9));
     }
     std::printf("  64x / 1x: '+' %.2f, '6' %.2f\n",
         median(figures.back().plus) / median(figures.front().plus),

@@ -9,6 +9,8 @@
 
 #include <QCoreApplication>
 
+#include <cmath>
+
 namespace Veltrana {
 
 namespace {
@@ -82,6 +84,32 @@ bool MapMover::placeAllMarkers()
     m_placing = false;
     m_view->releaseRepaints();
     return !m_stopped;
+}
+
+bool MapMover::bringIntoView(int i)
+{
+    const QRectF box = m_view->focusRingBox(i);
+    const QRectF view = m_view->rect();
+    // The least move along one axis that brings [low, high] inside
+    // [start, end], in whole twips; a box larger than the view shows its
+    // start.
+    const auto shift = [](double low, double high, double start, double end) {
+        double pixels = 0;
+        if (low < start || high - low > end - start)
+            pixels = start - low;
+        else if (high > end)
+            pixels = end - high;
+        const double twips = std::ceil(std::abs(pixels) * double(TwipsPerPixel));
+        return float(pixels < 0 ? -twips : twips);
+    };
+    const float dx = shift(box.left(), box.right(), view.left(), view.right());
+    const float dy = shift(box.top(), box.bottom(), view.top(), view.bottom());
+    if (dx == 0 && dy == 0)
+        return true;
+    MapRect rect = m_view->mapRect();
+    rect.left += dx;
+    rect.top += dy;
+    return moveTo(rect);
 }
 
 void MapMover::dragTo(const MapRect &rect)

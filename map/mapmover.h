@@ -37,6 +37,9 @@ public:
     bool fitTo(const QSize &client);
     // Centres the map, as it is, in a client area of the given size.
     bool centreIn(const QSize &client);
+    // Moves the map by the least amount, in whole twips, that shows the
+    // whole of marker i with its focus ring; nothing when it shows already.
+    bool bringIntoView(int i);
     // The rectangle fitTo() would give.
     static MapRect fitted(const QSize &client);
 

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 
 #include "map/mapview.h"
+#include "map/mapaccessible.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -22,11 +23,21 @@ constexpr double PulseGrowth = 2.0; // points per step
 QStringList captionLines(const QString &caption) { return caption.split(QLatin1Char('\r')); }
 
 bool isQuestionMark(const Marker &m) { return m.caption == QLatin1String("?"); }
+
+// The focus ring: a dark line with a light halo on both sides, so that it
+// stands out on every state's colour, on the white ground and around a red
+// question mark. In logical pixels; the painter draws it at the device's
+// resolution.
+constexpr double RingGap = 3; // between the marker's box and the line's middle
+constexpr double RingWidth = 3;
+constexpr double HaloWidth = 2; // each side of the line
+constexpr double RingReach = RingGap + RingWidth / 2 + HaloWidth + 1; // antialiasing
 } // namespace
 
 MapView::MapView(QWidget *parent)
     : QWidget(parent)
 {
+    MapAccessible::install();
     m_picture.load();
     // Outlines drawn ahead for a new size replace the stand-in on screen.
     m_picture.setReadyCallback([this] {
@@ -115,9 +126,10 @@ void MapView::updateMarker(int i, const QRectF &oldBox)
     if (!m.visible && !(m_pulseIndex == i && m_pulse.isActive()))
         return;
     // Only the two boxes, not all that lies between them. Antialiased
-    // glyphs may spill a pixel beyond the box.
-    repaintArea(QRegion(oldBox.toAlignedRect().adjusted(-2, -2, 2, 2))
-        + QRegion(markerBox(i).toAlignedRect().adjusted(-2, -2, 2, 2)));
+    // glyphs may spill a pixel beyond the box; the focus ring goes further.
+    const int spill = i == m_focused ? int(std::ceil(RingReach)) : 2;
+    repaintArea(QRegion(oldBox.toAlignedRect().adjusted(-spill, -spill, spill, spill))
+        + QRegion(markerBox(i).toAlignedRect().adjusted(-spill, -spill, spill, spill)));
 }
 
 void MapView::refit(int i)
@@ -136,6 +148,7 @@ void MapView::setMarkerCaption(int i, const QString &caption)
         return;
     markerRef(i).caption = caption;
     refit(i);
+    MapAccessible::markerNameChanged(this, i);
 }
 
 void MapView::setMarkerFontSize(int i, double points)
@@ -176,9 +189,10 @@ void MapView::setMarkerVisible(int i, bool visible)
 {
     if (marker(i).visible == visible)
         return;
-    const QRectF box = markerBox(i);
+    const QRectF box = i == m_focused ? focusRingBox(i) : markerBox(i);
     markerRef(i).visible = visible;
     repaintArea(box.toAlignedRect().adjusted(-2, -2, 2, 2));
+    MapAccessible::markerStateChanged(this, i);
 }
 
 void MapView::setAllMarkersVisible(bool visible)
@@ -302,6 +316,7 @@ void MapView::paintEvent(QPaintEvent *event)
     // Names first, question marks above them.
     paintLayer(painter, exposed, false);
     paintLayer(painter, exposed, true);
+    paintFocusRing(painter, exposed);
 }
 
 void MapView::resizeEvent(QResizeEvent *event)
@@ -331,6 +346,73 @@ void MapView::paintLayer(QPainter &painter, const QRectF &exposed, bool question
         if (box.adjusted(-2, -2, 2, 2).intersects(exposed))
             paintMarker(painter, m, points);
     }
+}
+
+QRectF MapView::focusRingBox(int i) const
+{
+    return markerBox(i).adjusted(-RingReach, -RingReach, RingReach, RingReach);
+}
+
+int MapView::nextFocus(bool forward) const
+{
+    return m_focusRules.next(m_focused, focusableMarkers(), forward);
+}
+
+int MapView::focusToward(MarkerFocus::Direction direction) const
+{
+    return m_focusRules.neighbour(m_focused, direction, focusableMarkers());
+}
+
+FocusableMarkers MapView::focusableMarkers() const
+{
+    FocusableMarkers shown;
+    FocusableMarkers questions;
+    if (!m_pictureVisible)
+        return shown;
+    for (int i = 1; i <= StateCount; ++i) {
+        if (!marker(i).visible)
+            continue;
+        shown.set(size_t(i));
+        if (isOnQuestionLayer(i))
+            questions.set(size_t(i));
+    }
+    return questions.any() ? questions : shown;
+}
+
+void MapView::setFocusedMarker(int i)
+{
+    if (i < 0 || i > StateCount)
+        i = 0;
+    if (i == m_focused)
+        return;
+    const int old = m_focused;
+    m_focused = i;
+    if (old != 0) {
+        repaintArea(focusRingBox(old).toAlignedRect());
+        MapAccessible::markerStateChanged(this, old);
+    }
+    if (i != 0) {
+        repaintArea(focusRingBox(i).toAlignedRect());
+        MapAccessible::markerFocused(this, i);
+    }
+}
+
+void MapView::paintFocusRing(QPainter &painter, const QRectF &exposed) const
+{
+    if (m_focused == 0 || !marker(m_focused).visible)
+        return;
+    const QRectF ring = markerBox(m_focused).adjusted(-RingGap, -RingGap, RingGap, RingGap);
+    if (!ring.adjusted(-RingReach, -RingReach, RingReach, RingReach).intersects(exposed))
+        return;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setBrush(Qt::NoBrush);
+    const double radius = RingGap + RingWidth;
+    painter.setPen(QPen(QColor(255, 255, 255), RingWidth + 2 * HaloWidth));
+    painter.drawRoundedRect(ring, radius, radius);
+    painter.setPen(QPen(QColor(16, 24, 64), RingWidth));
+    painter.drawRoundedRect(ring, radius, radius);
+    painter.restore();
 }
 
 void MapView::mouseDoubleClickEvent(QMouseEvent *event)

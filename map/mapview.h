@@ -6,6 +6,7 @@
 #include "data/statedata.h"
 #include "map/looks.h"
 #include "map/mappicture.h"
+#include "map/markerfocus.h"
 #include "map/placement.h"
 
 #include <QColor>
@@ -101,6 +102,20 @@ public:
 
     const MapPicture &picture() const { return m_picture; }
 
+    // The keyboard focus: the marker with the focus ring, or 0. The ring is
+    // drawn around the marker wherever it stands and whatever it shows.
+    int focusedMarker() const { return m_focused; }
+    void setFocusedMarker(int i);
+    // Where Tab (forward) or Shift+Tab, or an arrow key, takes the focus
+    // from the focused marker, or 0 when nowhere. While question marks
+    // show, only they take the focus; on the study map, every marker does;
+    // on a text page, none.
+    int nextFocus(bool forward) const;
+    int focusToward(MarkerFocus::Direction direction) const;
+    FocusableMarkers focusableMarkers() const;
+    // The box the ring covers, in this widget's pixels.
+    QRectF focusRingBox(int i) const;
+
 Q_SIGNALS:
     void markerDoubleClicked(int index);
 
@@ -123,6 +138,7 @@ private:
     void advancePulse();
     void endPulse();
     void paintLayer(QPainter &painter, const QRectF &exposed, bool questions) const;
+    void paintFocusRing(QPainter &painter, const QRectF &exposed) const;
 
     MapPicture m_picture;
     MapRect m_rect;
@@ -133,6 +149,8 @@ private:
     QTimer m_pulse;
     int m_pulseIndex = 0;
     int m_pulseStep = 0;
+    int m_focused = 0;
+    const MarkerFocus m_focusRules = MarkerFocus::fromStateData();
 };
 
 } // namespace Veltrana

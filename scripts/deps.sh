@@ -13,12 +13,15 @@ VELTRANA_PACKAGES=(
 
 # Only for the suite: validating the menu entry and the metainfo, building and
 # checking the Debian package, the formatting and licence checks, the real
-# desktops the game is tested on (X11 with a window manager, Wayland), a second
+# desktops the game is tested on (X11 with a window manager, Wayland), the
+# accessibility bus and the AT-SPI client that read the game as a screen reader
+# does, a second
 # locale, and the fonts of the font fallback test.
 VELTRANA_TEST_PACKAGES=(
     desktop-file-utils appstream dpkg-dev file
     clang-format reuse
     xvfb xauth openbox xdotool x11-utils wmctrl x11-xserver-utils weston qt6-wayland
+    dbus at-spi2-core python3-pyatspi imagemagick
     locales fonts-dejavu-core
 )
 

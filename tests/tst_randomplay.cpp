@@ -3,7 +3,8 @@
 
 // Plays the real window with a seeded stream of random events: typed
 // characters of every kind, arrow keys, menu commands, double-clicks on
-// markers and on the bare map, wheel turns and drags, resizes, minimising and
+// markers and on the bare map, the focus keys (Tab, the arrows with a marker
+// focused, Escape, Enter, F10), wheel turns and drags, resizes, minimising and
 // restoring, closing and reopening, commands posted so that they run inside a
 // running re-placement of the markers, and bursts of thousands of queued
 // keys and wheel turns. After every event the round, the caption, the menus and the map
@@ -98,6 +99,8 @@ QVector<Key> allKeys()
         {Qt::Key_Down, Qt::ShiftModifier, QString()},
         {Qt::Key_PageUp, Qt::NoModifier, QString()},
         {Qt::Key_F1, Qt::NoModifier, QString()},
+        {Qt::Key_F10, Qt::NoModifier, QString()},
+        {Qt::Key_Tab, Qt::ControlModifier, "\t"},
         {Qt::Key_Shift, Qt::ShiftModifier, QString()},
         {Qt::Key_A, Qt::ControlModifier, "\x01"},
         {Qt::Key_2, Qt::AltModifier, "2"},
@@ -133,6 +136,31 @@ QVector<Key> gameKeys()
     return keys;
 }
 
+// The keys of the marker focus, drawn often enough that a marker is focused
+// for long stretches of play.
+QVector<Key> focusKeys()
+{
+    return {
+        {Qt::Key_Tab, Qt::NoModifier, "\t"},
+        {Qt::Key_Tab, Qt::NoModifier, "\t"},
+        {Qt::Key_Backtab, Qt::ShiftModifier, QString()},
+        {Qt::Key_Left, Qt::NoModifier, QString()},
+        {Qt::Key_Right, Qt::NoModifier, QString()},
+        {Qt::Key_Up, Qt::NoModifier, QString()},
+        {Qt::Key_Down, Qt::KeypadModifier, QString()},
+        {Qt::Key_Return, Qt::NoModifier, "\r"},
+        {Qt::Key_Enter, Qt::KeypadModifier, "\r"},
+        {Qt::Key_Escape, Qt::NoModifier, "\x1b"},
+    };
+}
+
+// Whether the menu bar is being worked with the keyboard.
+bool menuBarInUse()
+{
+    const auto *bar = qobject_cast<QMenuBar *>(QApplication::focusWidget());
+    return bar && bar->activeAction();
+}
+
 // The character a key acts as: the one it types, or for an arrow key with
 // no modifier but the keypad's, the digit with the same arrow on the keypad
 // (unless the menu bar is worked with the keyboard).
@@ -140,8 +168,7 @@ QChar actingCharacter(const Key &key)
 {
     if (!key.text.isEmpty())
         return key.text.at(0);
-    if (key.modifiers & ~Qt::KeyboardModifiers(Qt::KeypadModifier)
-        || qobject_cast<QMenuBar *>(QApplication::focusWidget()))
+    if (key.modifiers & ~Qt::KeyboardModifiers(Qt::KeypadModifier) || menuBarInUse())
         return {};
     switch (key.code) {
     case Qt::Key_Left:
@@ -158,6 +185,54 @@ QChar actingCharacter(const Key &key)
 }
 
 bool isNavigation(const Key &key) { return bool(Navigation::ruleFor(actingCharacter(key))); }
+
+// What a key does to the marker focus: Tab and Shift+Tab always move it, F10
+// enters the menu bar; with a marker focused the arrows move the focus,
+// Escape takes it away and Return or the keypad's Enter answer.
+enum class FocusRole { None, Move, Leave, Answer, MenuBar };
+
+FocusRole focusRole(const Key &key, bool focused)
+{
+    const Qt::KeyboardModifiers modifiers =
+        key.modifiers & ~Qt::KeyboardModifiers(Qt::KeypadModifier);
+    if (key.code == Qt::Key_Backtab && !(modifiers & ~Qt::KeyboardModifiers(Qt::ShiftModifier)))
+        return FocusRole::Move;
+    if (modifiers != Qt::NoModifier)
+        return FocusRole::None;
+    if (key.code == Qt::Key_Tab)
+        return FocusRole::Move;
+    if (key.code == Qt::Key_F10)
+        return FocusRole::MenuBar;
+    if (!focused)
+        return FocusRole::None;
+    switch (key.code) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        return FocusRole::Move;
+    case Qt::Key_Escape:
+        return FocusRole::Leave;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return FocusRole::Answer;
+    default:
+        return FocusRole::None;
+    }
+}
+
+// Whether view shows the whole of box, or its top-left part where the box
+// is larger than the view, to a pixel.
+bool showsWhole(const QRectF &view, const QRectF &box)
+{
+    const auto axis = [](double low, double high, double start, double end) {
+        if (high - low > end - start)
+            return std::abs(low - start) < 1;
+        return low > start - 1 && high < end + 1;
+    };
+    return axis(box.left(), box.right(), view.left(), view.right())
+        && axis(box.top(), box.bottom(), view.top(), view.bottom());
+}
 
 QString describe(const Key &key)
 {
@@ -201,6 +276,8 @@ struct Snapshot {
     QString caption;
     MapRect rect;
     bool mapShown;
+    int focused; // the marker with the focus ring
+    bool menuBar; // worked with the keyboard
 };
 
 class RandomPlay {
@@ -252,6 +329,7 @@ private:
     // Input, as the player gives it.
     Key drawKey();
     void typeKey(const Key &key, bool checkEffect);
+    void checkFocusEffect(const Snapshot &before, const Key &key);
     void doubleClickAt(const QPointF &pos, bool checkEffect);
     void doubleClickAnswer(bool checkEffect);
     void doubleClickMarker(bool checkEffect);
@@ -523,6 +601,9 @@ void RandomPlay::playOne(Kind kind)
 
 Key RandomPlay::drawKey()
 {
+    static const QVector<Key> focusing = focusKeys();
+    if (m_dice.chance(0.15))
+        return focusing.at(m_dice.below(int(focusing.size())));
     return m_dice.chance(0.3) ? m_gameKeys.at(m_dice.below(int(m_gameKeys.size())))
                               : m_keys.at(m_dice.below(int(m_keys.size())));
 }
@@ -1013,7 +1094,7 @@ Snapshot RandomPlay::snapshot() const
     const QuestionRound &round = m_window->round();
     return {round.questions(), round.currentIndex(), round.hitCount(), round.missCount(),
         m_window->caption(), m_window->mapView()->mapRect(),
-        m_window->mapView()->isPictureVisible()};
+        m_window->mapView()->isPictureVisible(), m_window->focusedMarker(), menuBarInUse()};
 }
 
 QString RandomPlay::counts(const Snapshot &before) const
@@ -1036,6 +1117,11 @@ void RandomPlay::checkEffect(const Snapshot &before, const Key &key)
     // "+", "-", "2", "4", "6" and "8" move or zoom the map, the blank asks
     // again, and nothing else changes anything. The arrow keys act as the
     // keypad digits with the same arrows.
+    // The menu bar worked with the keyboard answers its own keys.
+    if (before.menuBar || QApplication::activePopupWidget())
+        return;
+    if (focusRole(key, before.focused != 0) != FocusRole::None)
+        return checkFocusEffect(before, key);
     const MapRect after = m_window->mapView()->mapRect();
     const QChar c = actingCharacter(key);
     const Navigation::Rule rule = Navigation::ruleFor(c);
@@ -1054,6 +1140,61 @@ void RandomPlay::checkEffect(const Snapshot &before, const Key &key)
         fail(QStringLiteral("a character the game ignores changed the caption"));
     if (m_window->mapView()->isPictureVisible() != before.mapShown)
         fail(QStringLiteral("a typed character showed or hid the map"));
+}
+
+void RandomPlay::checkFocusEffect(const Snapshot &before, const Key &key)
+{
+    const MapView *map = m_window->mapView();
+    const QuestionRound &round = m_window->round();
+    const int focused = m_window->focusedMarker();
+    const MapRect after = map->mapRect();
+    switch (focusRole(key, before.focused != 0)) {
+    case FocusRole::Answer:
+        // Judged as a double-click on the focused marker: one shot more.
+        if (round.hitCount() + round.missCount() != before.hits + before.misses + 1
+            && !(round.hitCount() == 50 && before.hits == 49))
+            fail(QStringLiteral("Enter on marker %1 was not judged once").arg(before.focused));
+        if (round.hitCount() > before.hits && map->marker(before.focused).caption != before.caption)
+            fail(QStringLiteral("Enter answered marker %1 with another text").arg(before.focused));
+        return;
+    case FocusRole::Leave:
+        if (focused != 0)
+            fail(QStringLiteral("Escape left the focus on marker %1").arg(focused));
+        break;
+    case FocusRole::MenuBar:
+        // Only an active window has a focus to give to its menu bar.
+        if (m_window->isActiveWindow() && !menuBarInUse())
+            fail(QStringLiteral("F10 did not enter the menu bar"));
+        if (focused != before.focused)
+            fail(QStringLiteral("F10 moved the marker focus"));
+        break;
+    case FocusRole::Move:
+        if (!before.mapShown && focused != 0)
+            fail(QStringLiteral("a marker took the focus on a text page"));
+        if (focused != 0 && !map->marker(focused).visible)
+            fail(QStringLiteral("hidden marker %1 took the focus").arg(focused));
+        if (focused != 0 && focused != before.focused && !map->isOnQuestionLayer(focused)) {
+            for (int i = 1; i <= StateCount; ++i)
+                if (map->isOnQuestionLayer(i))
+                    return fail(QStringLiteral("answered marker %1 took the focus while %2 "
+                                               "is open")
+                                    .arg(focused)
+                                    .arg(i));
+        }
+        // The map only ever moves to show the focused marker, by a shift.
+        if (!(after == before.rect) && m_pending == 0
+            && (after.width != before.rect.width || after.height != before.rect.height
+                || !showsWhole(map->rect(), map->focusRingBox(focused))))
+            fail(QStringLiteral("the map moved other than to show marker %1").arg(focused));
+        break;
+    case FocusRole::None:
+        break;
+    }
+    if (round.questions() != before.questions || round.hitCount() != before.hits
+        || round.missCount() != before.misses || round.currentIndex() != before.currentIndex)
+        fail(QStringLiteral("a focus key changed the round"));
+    if (after == before.rect && m_window->caption() != before.caption)
+        fail(QStringLiteral("a focus key changed the caption"));
 }
 
 void RandomPlay::check(bool settled)

@@ -1,0 +1,24 @@
+// SPDX-FileCopyrightText: 2026 The Veltrana developers
+// SPDX-License-Identifier: MIT
+
+#pragma once
+
+namespace Veltrana {
+
+class TextSurface;
+
+// What assistive technology sees of the text surface: a document whose text
+// is the lines printed on it (the help, credits and statistics pages), named
+// by its first line.
+namespace SurfaceAccessible {
+
+// Makes Qt's accessibility ask this file for the surface's interface. Safe
+// to call more than once.
+void install();
+
+// Tells assistive technology that the printed text changed.
+void textChanged(TextSurface *surface);
+
+} // namespace SurfaceAccessible
+
+} // namespace Veltrana
