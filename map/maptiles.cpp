@@ -304,7 +304,7 @@ void MapTiles::finishJob(bool wait)
 void MapTiles::noteCost(const Job &job)
 {
     if (!job.tiles.empty())
-        m_msPerTile = double(job.drawingNs) / 1e6 / double(job.tiles.size());
+        m_nsPerPixel = double(job.drawingNs) / (double(job.tiles.size()) * TileSize * TileSize);
 }
 
 void MapTiles::prepare(
@@ -439,6 +439,27 @@ void MapTiles::draw(QPainter &painter, const MapVectors &vectors, const QRectF &
     const QPointF origin = target.topLeft() * ratio;
     const QRect view = deviceRect(viewport.toAlignedRect(), ratio);
 
+    // Where the outlines are sparse (the map enlarged far) drawing them
+    // straight costs less than copying the window's worth of pieces: then
+    // none are kept.
+    const double viewPixels = double(view.width()) * view.height();
+    if (m_nsPerPixel * viewPixels / 1e6 < m_straightMs) {
+        cancelJob();
+        forgetLevel();
+        m_spare.clear();
+        QElapsedTimer timer;
+        timer.start();
+        vectors.draw(painter, target, exposed);
+        // Only paints of much of the view say what a whole one costs.
+        qint64 pixels = 0;
+        for (const QRect &r : exposed)
+            pixels += qint64(r.width()) * r.height();
+        const double devicePixels = double(pixels) * ratio * ratio;
+        if (devicePixels * 4 >= viewPixels)
+            m_nsPerPixel = double(timer.nsecsElapsed()) / devicePixels;
+        return;
+    }
+
     // Pieces drawn ahead are taken once they are all done.
     if (m_job && m_job->done)
         finishJob(false);
@@ -461,7 +482,8 @@ void MapTiles::draw(QPainter &painter, const MapVectors &vectors, const QRectF &
     // Drawing the new size at once is quick enough where the map is sparse
     // or the window small: then no stand-in is shown.
     const int threads = 1 + m_pool->maxThreadCount();
-    const double estimate = m_msPerTile * double(budget(view.size())) / double(threads);
+    const double estimate =
+        m_nsPerPixel * double(budget(view.size())) * TileSize * TileSize / 1e6 / double(threads);
     // Only a zoom step's worth of stretching stands in: pieces stretched
     // further would look coarse (a jump straight to another size is drawn at
     // once).

@@ -22,8 +22,9 @@ namespace Veltrana {
 class MapVectors;
 
 // Square pieces of the map drawn from its outlines at the current size, kept
-// for the next paints. Moving the map only moves them: a pan draws just the
-// pieces it brings into view, and a marker's repaint copies from them.
+// for the next paints where the outlines are dense enough for that to pay
+// (where they are sparse, they are drawn straight, as quick as a copy). Moving the map only moves
+// them: a pan draws just the pieces it brings into view, and a marker's repaint copies from them.
 // Missing pieces are drawn on all the machine's cores at once, a row at a
 // time on an image of its own, before the paint goes on.
 //
@@ -64,6 +65,9 @@ public:
     void prepare(
         const MapVectors &vectors, const QRectF &target, const QRectF &viewport, qreal ratio);
 
+    // A view whose outlines take less than this to draw (one thread) is drawn
+    // straight, keeping no pieces.
+    void setStraightMs(double ms) { m_straightMs = ms; }
     // A new size whose pieces would take at least this long to draw is shown
     // with the old ones standing in until they are ready. Standing in costs
     // about two copies of the window's pixels, some 10 ms on a 4K screen, so
@@ -117,7 +121,8 @@ private:
     quint64 m_paints = 0;
     int m_lastDrawn = 0;
     bool m_standingIn = false;
-    double m_msPerTile = 0; // one thread's time per piece, lately
+    double m_nsPerPixel = 1e9; // one thread's drawing time per device pixel, lately
+    double m_straightMs = 5.0;
     double m_quickDrawMs = 12.0;
     std::unique_ptr<QThreadPool> m_pool;
 };
