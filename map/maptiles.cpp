@@ -439,24 +439,16 @@ void MapTiles::draw(QPainter &painter, const MapVectors &vectors, const QRectF &
     const QPointF origin = target.topLeft() * ratio;
     const QRect view = deviceRect(viewport.toAlignedRect(), ratio);
 
-    // Where the outlines are sparse (the map enlarged far) drawing them
-    // straight costs less than copying the window's worth of pieces: then
+    // Where the outlines are sparse (the map enlarged far past the picture)
+    // drawing them straight costs less than copying a window of pieces: then
     // none are kept.
-    const double viewPixels = double(view.width()) * view.height();
-    if (m_nsPerPixel * viewPixels / 1e6 < m_straightMs) {
+    const QSize source = vectors.sourceSize();
+    if (!source.isEmpty() && size.width() >= m_straightFrom * source.width()
+        && size.height() >= m_straightFrom * source.height()) {
         cancelJob();
         forgetLevel();
         m_spare.clear();
-        QElapsedTimer timer;
-        timer.start();
         vectors.draw(painter, target, exposed);
-        // Only paints of much of the view say what a whole one costs.
-        qint64 pixels = 0;
-        for (const QRect &r : exposed)
-            pixels += qint64(r.width()) * r.height();
-        const double devicePixels = double(pixels) * ratio * ratio;
-        if (devicePixels * 4 >= viewPixels)
-            m_nsPerPixel = double(timer.nsecsElapsed()) / devicePixels;
         return;
     }
 

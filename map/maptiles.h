@@ -65,9 +65,11 @@ public:
     void prepare(
         const MapVectors &vectors, const QRectF &target, const QRectF &viewport, qreal ratio);
 
-    // A view whose outlines take less than this to draw (one thread) is drawn
-    // straight, keeping no pieces.
-    void setStraightMs(double ms) { m_straightMs = ms; }
+    // A map enlarged at least this many times past the outlines' own size
+    // (in device pixels) is drawn straight, keeping no pieces: its outlines
+    // are sparse enough to draw in less time than a window of pieces takes
+    // to copy (on 4K, 3 ms from 16 times the fitted width against 9 ms at 4).
+    void setStraightFrom(double enlargement) { m_straightFrom = enlargement; }
     // A new size whose pieces would take at least this long to draw is shown
     // with the old ones standing in until they are ready. Standing in costs
     // about two copies of the window's pixels, some 10 ms on a 4K screen, so
@@ -122,7 +124,7 @@ private:
     int m_lastDrawn = 0;
     bool m_standingIn = false;
     double m_nsPerPixel = 1e9; // one thread's drawing time per device pixel, lately
-    double m_straightMs = 5.0;
+    double m_straightFrom = 8.0;
     double m_quickDrawMs = 12.0;
     std::unique_ptr<QThreadPool> m_pool;
 };

@@ -278,7 +278,7 @@ void MapVectorsTest::piecesKeptDrawTheSameMapAsDrawingStraight()
                             view.height() / 2.0 - 0.3 * size.height() + 0.7),
         size);
     MapTiles tiles;
-    tiles.setStraightMs(0); // pieces however sparse the outlines
+    tiles.setStraightFrom(1e9); // pieces however sparse the outlines
     QCOMPARE(differing(drawnFromPieces(tiles, m_vectors, view, target, ratio),
                  drawn(m_vectors, view, target, ratio, {}, Qt::white)),
         0);
@@ -308,7 +308,7 @@ void MapVectorsTest::aNewSizeEndsDrawnFromItsOwnPieces()
     const QSize view(400, 260);
     const QRectF fitted(0, 0, view.width(), view.height());
     MapTiles tiles;
-    tiles.setStraightMs(0);
+    tiles.setStraightFrom(1e9);
     tiles.setQuickDrawMs(0); // however quickly they would be drawn
     std::atomic<int> readies {0};
     tiles.setReadyCallback([&readies] { ++readies; });
