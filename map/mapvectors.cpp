@@ -3,6 +3,7 @@
 
 #include "map/mapvectors.h"
 
+#include "data/statedata.h"
 #include "map/mapdrawing.h"
 
 #include <QPainter>
@@ -19,7 +20,6 @@ namespace {
 
 constexpr char Magic[4] = {'V', 'M', 'A', 'P'};
 constexpr int Version = 1;
-constexpr int LargestState = 50;
 enum Flags { RoundCaps = 1, Border = 2, Closed = 4 };
 // How fast borders grow past the picture's own size: a third of the
 // logarithm of the enlargement, so about twice as wide at 20 times.
@@ -317,7 +317,7 @@ bool MapVectors::parse(const QByteArray &data)
         const int green = in.u8();
         const int blue = in.u8();
         const int flags = in.u8();
-        if (kind > Layer::Stroke || layer.state > LargestState)
+        if (kind > Layer::Stroke || layer.state > StateCount)
             return fail("bad layer");
         layer.kind = Layer::Kind(kind);
         layer.colour = QColor(red, green, blue);
