@@ -3,6 +3,7 @@
 
 #include "app/gamewindow.h"
 #include "map/mapview.h"
+#include "tests/support/testgame.h"
 #include "tests/support/testsupport.h"
 
 #include <QAction>
@@ -24,22 +25,9 @@ namespace {
 
 enum State { Washington = 47, Oregon = 37, Montana = 26, Maine = 19, Hawaii = 11 };
 
-struct Game {
-    double now = 36000.0;
-    double r = 0.0;
-    GameWindow window {Clock([this] { return now; }), RandomSource([this] { return r; })};
+struct Game : TestSupport::TestGame {
+    Game() { QApplication::setActiveWindow(&window); }
 
-    Game()
-    {
-        window.resize(1200, 800);
-        QSignalSpy started(&window, &GameWindow::startupFinished);
-        window.show();
-        if (!window.hasStarted())
-            QVERIFY(started.wait(5000));
-        QApplication::setActiveWindow(&window);
-    }
-
-    MapView *map() const { return window.mapView(); }
     // Where key events go: the focus widget, as the platform sends them.
     QWidget *keyTarget() const
     {
@@ -53,13 +41,6 @@ struct Game {
     void type(const QString &text) const { TestSupport::typeKey(map(), text); }
     void start() const { window.action(QStringLiteral("Start"))->trigger(); }
 
-    int answerMarker() const
-    {
-        for (int i = 1; i <= StateCount; ++i)
-            if (isCorrectAnswer(window.caption(), stateRecord(i)))
-                return i;
-        return 0;
-    }
     // Presses Tab until marker i has the focus; false when it never comes.
     bool tabTo(int i) const
     {

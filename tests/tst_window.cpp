@@ -7,6 +7,7 @@
 #include "map/mapmover.h"
 #include "map/mapview.h"
 #include "quiz/statistics.h"
+#include "tests/support/testgame.h"
 #include "tests/support/testsupport.h"
 
 #include <QAction>
@@ -38,36 +39,11 @@ const char *modeCommand(Mode mode)
 }
 
 // A window with a clock and a generator the test controls.
-struct Game {
-    double now = 36000.0;
-    double r = 0.0;
-    GameWindow window {Clock([this] { return now; }), RandomSource([this] { return r; })};
-
-    Game()
-    {
-        window.resize(1200, 800);
-        QSignalSpy started(&window, &GameWindow::startupFinished);
-        window.show();
-        if (!window.hasStarted())
-            QVERIFY(started.wait(5000));
-    }
-
-    MapView *map() const { return window.mapView(); }
-
+struct Game : TestSupport::TestGame {
     // A command of the menu bar or the Game menu, by its object name.
     void command(const char *name) const { window.action(QString::fromLatin1(name))->trigger(); }
 
     void choose(Mode mode) const { command(modeCommand(mode)); }
-
-    // The first marker whose record holds the question as a whole field.
-    int answerMarker() const
-    {
-        for (int i = 1; i <= StateCount; ++i) {
-            if (isCorrectAnswer(window.caption(), stateRecord(i)))
-                return i;
-        }
-        return 0;
-    }
 
     void doubleClick(int i) const
     {
