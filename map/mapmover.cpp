@@ -41,15 +41,24 @@ bool MapMover::moveTo(const MapRect &rect)
 {
     if (m_stopped || !m_view)
         return false;
-    m_view->setMapRect(rect);
     if (m_placing) {
         // A re-placement is running further down the stack: it takes the
         // new rectangle and says moved() when it ends. However many
         // commands arrive, loops never nest.
+        m_view->setMapRect(rect);
         m_placeAgain = true;
         return true;
     }
-    if (!placeAllMarkers())
+    // The map and its markers are repainted once, when all are in place.
+    // Events run meanwhile may close the window and take the view and this
+    // mover with it.
+    const QPointer<MapView> view = m_view;
+    view->holdRepaints();
+    view->setMapRect(rect);
+    const bool placed = placeAllMarkers();
+    if (view)
+        view->releaseRepaints();
+    if (!placed)
         return false;
     Q_EMIT moved();
     return true;
@@ -60,8 +69,6 @@ bool MapMover::placeAllMarkers()
     QPointer<MapMover> guard(this);
     m_placing = true;
     m_placeAgain = false;
-    // The moves of the whole loop end in one repaint.
-    m_view->holdRepaints();
     int i = 1;
     while (i <= StateCount) {
         // Keeps the window responsive; a command started meanwhile runs to
@@ -82,7 +89,6 @@ bool MapMover::placeAllMarkers()
         ++i;
     }
     m_placing = false;
-    m_view->releaseRepaints();
     return !m_stopped;
 }
 
