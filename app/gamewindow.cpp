@@ -268,7 +268,8 @@ void GameWindow::typeCharacter(QChar c)
 
 bool GameWindow::runFocusKey(const QKeyEvent &key)
 {
-    switch (Keys::focusKeyFor(key, focusedMarker() != 0)) {
+    const Keys::FocusKey focusKey = Keys::focusKeyFor(key, focusedMarker() != 0);
+    switch (focusKey) {
     case Keys::FocusKey::None:
         return false;
     case Keys::FocusKey::Next:
@@ -278,16 +279,10 @@ bool GameWindow::runFocusKey(const QKeyEvent &key)
         focusNextMarker(false);
         break;
     case Keys::FocusKey::Left:
-        moveMarkerFocus(MarkerFocus::Direction::Left);
-        break;
     case Keys::FocusKey::Right:
-        moveMarkerFocus(MarkerFocus::Direction::Right);
-        break;
     case Keys::FocusKey::Up:
-        moveMarkerFocus(MarkerFocus::Direction::Up);
-        break;
     case Keys::FocusKey::Down:
-        moveMarkerFocus(MarkerFocus::Direction::Down);
+        moveMarkerFocus(Keys::focusDirection(focusKey));
         break;
     case Keys::FocusKey::Leave:
         leaveMarkerFocus();

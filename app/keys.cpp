@@ -66,6 +66,20 @@ FocusKey focusKeyFor(const QKeyEvent &key, bool markerFocused)
     }
 }
 
+MarkerFocus::Direction focusDirection(FocusKey key)
+{
+    switch (key) {
+    case FocusKey::Right:
+        return MarkerFocus::Direction::Right;
+    case FocusKey::Up:
+        return MarkerFocus::Direction::Up;
+    case FocusKey::Down:
+        return MarkerFocus::Direction::Down;
+    default:
+        return MarkerFocus::Direction::Left;
+    }
+}
+
 // The keys a menu bar worked with the keyboard answers itself.
 bool isMenuBarKey(const QKeyEvent &key)
 {

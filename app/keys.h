@@ -3,6 +3,8 @@
 
 #pragma once
 
+#include "map/markerfocus.h"
+
 #include <QChar>
 
 class QKeyEvent;
@@ -21,6 +23,9 @@ enum class FocusKey { None, Next, Previous, Left, Right, Up, Down, Leave, Answer
 // Tab, Shift+Tab and F10 always; the arrows, Escape and Enter only while a
 // marker has the focus, since without it they do what they always did.
 FocusKey focusKeyFor(const QKeyEvent &key, bool markerFocused);
+
+// The way one of the four arrow keys moves the focus; Left for any other.
+MarkerFocus::Direction focusDirection(FocusKey key);
 
 // The keys a menu bar worked with the keyboard answers itself.
 bool isMenuBarKey(const QKeyEvent &key);

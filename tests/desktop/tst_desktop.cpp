@@ -9,6 +9,7 @@
 #include "map/mapview.h"
 #include "map/navigation.h"
 #include "map/placement.h"
+#include "tests/desktop/desktoptools.h"
 
 #include <QAction>
 #include <QApplication>
@@ -36,14 +37,7 @@ namespace {
 
 bool usesXdotool() { return qgetenv("VELTRANA_DESKTOP_INPUT") == "xdotool"; }
 
-QString run(const QString &program, const QStringList &arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(10000) || process.exitCode() != 0)
-        return {};
-    return QString::fromLocal8Bit(process.readAllStandardOutput());
-}
+using DesktopTools::run;
 
 // The window's client area in device pixels, in the root window's
 // coordinates, as the X server has it.

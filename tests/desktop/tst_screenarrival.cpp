@@ -5,6 +5,7 @@
 #include "app/textsurface.h"
 #include "app/windowplacement.h"
 #include "map/mapview.h"
+#include "tests/desktop/desktoptools.h"
 
 #include <QGuiApplication>
 #include <QMenuBar>
@@ -26,14 +27,7 @@ using namespace Veltrana;
 
 namespace {
 
-QString run(const QString &program, const QStringList &arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(10000) || process.exitCode() != 0)
-        return {};
-    return QString::fromLocal8Bit(process.readAllStandardOutput());
-}
+using DesktopTools::run;
 
 QString windowInfo(const QWidget &window)
 {
