@@ -114,7 +114,15 @@ void ScreenArrivalTest::aMonitorComingOnGetsTheWindowMaximizedWithTheMapFitted()
     QCOMPARE(window.surface()->height() + window.menuBar()->height(), window.height());
     const QRect allowed =
         window.devicePixelRatioF() > 1 ? available.adjusted(0, 0, 1, 1) : available;
-    QVERIFY(allowed.contains(window.frameGeometry()));
+    // The frame's extents reach Qt from the window manager on their own
+    // time, after the size.
+    QTRY_VERIFY2_WITH_TIMEOUT(allowed.contains(window.frameGeometry()),
+        qPrintable(QStringLiteral("frame %1x%2 at %3,%4")
+                       .arg(window.frameGeometry().width())
+                       .arg(window.frameGeometry().height())
+                       .arg(window.frameGeometry().x())
+                       .arg(window.frameGeometry().y())),
+        5000);
 }
 
 QTEST_MAIN(ScreenArrivalTest)
