@@ -322,14 +322,17 @@ void MapTiles::prepare(
 bool MapTiles::drawStandIn(QPainter &painter, const QPointF &origin, const QSizeF &size,
     const QRegion &area, QRegion &uncovered)
 {
-    // Where the old pieces land on the map of the new size.
+    // Where the old pieces land on the map of the new size: each piece is
+    // stretched onto the device pixels between its edges there, rounded to
+    // whole pixels, so that neighbours meet without a gap.
     const Level &old = m_level;
     const double kx = size.width() / old.size.width();
     const double ky = size.height() / old.size.height();
-    const auto place = [&](const QPoint &index) {
-        const QPointF corner = QPointF(index * TileSize) - old.phase;
-        return QRectF(origin.x() + corner.x() * kx, origin.y() + corner.y() * ky, TileSize * kx,
-            TileSize * ky);
+    const auto edgeX = [&](int i) {
+        return qRound(origin.x() + (double(i) * TileSize - old.phase.x()) * kx);
+    };
+    const auto edgeY = [&](int j) {
+        return qRound(origin.y() + (double(j) * TileSize - old.phase.y()) * ky);
     };
     // The old pieces must form a whole block, and its place on the new
     // map cover all that is exposed.
@@ -338,12 +341,9 @@ bool MapTiles::drawStandIn(QPainter &painter, const QPointF &origin, const QSize
         span |= QRect(tile->index, QSize(1, 1));
     if (qint64(span.width()) * span.height() != qint64(old.tiles.size()))
         return false;
-    const QRectF block = place(span.topLeft()).united(place(span.bottomRight()));
-    // The pixels whose centres it covers.
-    const QRect covered(
-        QPoint(int(std::ceil(block.left() - 0.5)), int(std::ceil(block.top() - 0.5))),
-        QPoint(int(std::ceil(block.right() - 0.5)) - 1, int(std::ceil(block.bottom() - 0.5)) - 1));
-    // Beyond them (a zoom step moves the far end of an enlarged map by a
+    const QRect covered(QPoint(edgeX(span.left()), edgeY(span.top())),
+        QPoint(edgeX(span.right() + 1) - 1, edgeY(span.bottom() + 1) - 1));
+    // Beyond it (a zoom step moves the far end of an enlarged map by a
     // few pixels) the new size is drawn straight, as long as that is little.
     uncovered = area - QRegion(covered);
     qint64 missing = 0, all = 0;
@@ -353,74 +353,21 @@ bool MapTiles::drawStandIn(QPainter &painter, const QPointF &origin, const QSize
         all += qint64(r.width()) * r.height();
     if (missing * 4 > all)
         return false;
-    const QRegion shown = area & QRegion(covered);
-    // Each exposed rectangle is copied in blocks through a small image,
-    // pixel by pixel from the old piece under its centre; a slight
-    // enlargement, as one zoom step gives, leaves long runs of neighbouring
-    // pixels that are copied at once.
-    std::vector<const Tile *> grid(size_t(span.width()) * size_t(span.height()));
-    for (const auto &tile : old.tiles) {
-        const QPoint at = tile->index - span.topLeft();
-        grid[size_t(at.y()) * size_t(span.width()) + size_t(at.x())] = tile.get();
-    }
-    const double lastX = double(span.right() + 1) * TileSize - 1;
-    const double lastY = double(span.bottom() + 1) * TileSize - 1;
-    const auto sourceOf = [](double device, double start, double k, double phase, double last) {
-        return int(std::clamp(std::floor((device + 0.5 - start) / k + phase), 0.0, last));
-    };
-    QImage copy(TileSize, TileSize, QImage::Format_RGB32);
-    uchar *pixels = copy.bits();
-    const qsizetype stride = copy.bytesPerLine();
-    struct Run {
-        int at; // in the block
-        int source; // column of the old pieces' block
-        int length;
-    };
-    std::vector<Run> runs;
-    std::vector<const quint32 *> lines(size_t(span.width()));
-    for (const QRect &r : shown) {
-        for (int y0 = r.top(); y0 <= r.bottom(); y0 += TileSize) {
-            for (int x0 = r.left(); x0 <= r.right(); x0 += TileSize) {
-                const QRect part = QRect(x0, y0, TileSize, TileSize).intersected(r);
-                // Runs of neighbouring source pixels in one piece, the
-                // same for every row of the block.
-                runs.clear();
-                for (int x = 0; x < part.width(); ++x) {
-                    const int sx = sourceOf(part.left() + x, origin.x(), kx, old.phase.x(), lastX)
-                        - span.left() * TileSize;
-                    if (!runs.empty() && runs.back().source + runs.back().length == sx
-                        && sx % TileSize != 0)
-                        ++runs.back().length;
-                    else
-                        runs.push_back({x, sx, 1});
-                }
-                for (int y = 0; y < part.height(); ++y) {
-                    const int sy = sourceOf(part.top() + y, origin.y(), ky, old.phase.y(), lastY)
-                        - span.top() * TileSize;
-                    const Tile *const *row = &grid[size_t(sy / TileSize) * size_t(span.width())];
-                    const int line = sy % TileSize;
-                    const int first = runs.front().source / TileSize;
-                    const int last = runs.back().source / TileSize;
-                    for (int i = first; i <= last; ++i) {
-                        lines[size_t(i)] =
-                            reinterpret_cast<const quint32 *>(row[i]->image.constScanLine(line));
-                    }
-                    auto *out = reinterpret_cast<quint32 *>(pixels + y * stride);
-                    for (const Run &run : runs) {
-                        const quint32 *in =
-                            lines[size_t(run.source / TileSize)] + run.source % TileSize;
-                        if (run.length > 8) {
-                            std::memcpy(out + run.at, in, size_t(run.length) * 4);
-                        } else {
-                            for (int n = 0; n < run.length; ++n)
-                                out[run.at + n] = in[n];
-                        }
-                    }
-                }
-                painter.drawImage(part.topLeft(), copy, QRect(QPoint(0, 0), part.size()));
-            }
+    // Each piece is stretched straight onto the device: one pass over the
+    // pixels, nearest neighbour, as quick as a copy.
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    for (const QRect &r : area &QRegion(covered)) {
+        painter.setClipRect(r);
+        for (const auto &tile : old.tiles) {
+            const QPoint index = tile->index;
+            const QRect place(QPoint(edgeX(index.x()), edgeY(index.y())),
+                QPoint(edgeX(index.x() + 1) - 1, edgeY(index.y() + 1) - 1));
+            if (place.intersects(r))
+                painter.drawImage(place, tile->image);
         }
     }
+    painter.restore();
     return true;
 }
 

@@ -38,6 +38,7 @@ MapView::MapView(QWidget *parent)
     : QWidget(parent)
 {
     MapAccessible::install();
+    setAttribute(Qt::WA_OpaquePaintEvent, m_pictureVisible);
     m_picture.load();
     // Outlines drawn ahead for a new size replace the stand-in on screen.
     m_picture.setReadyCallback([this] {
@@ -102,6 +103,10 @@ void MapView::setPictureVisible(bool visible)
     if (visible == m_pictureVisible)
         return;
     m_pictureVisible = visible;
+    // While the map shows, the view paints every pixel itself (white around
+    // the map), so nothing beneath it is painted first; without it, the page
+    // behind shows through.
+    setAttribute(Qt::WA_OpaquePaintEvent, visible);
     repaintArea(QRegion(rect()));
 }
 
@@ -309,8 +314,15 @@ void MapView::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
     const QRectF exposed = event->rect();
-    if (m_pictureVisible)
-        m_picture.draw(painter, pictureTarget(), rect(), event->region());
+    if (m_pictureVisible) {
+        // The ground around the map, up to the pixels the map covers whole.
+        const QRectF target = pictureTarget();
+        const QRect inside(QPoint(int(std::ceil(target.left())), int(std::ceil(target.top()))),
+            QPoint(int(std::floor(target.right())) - 1, int(std::floor(target.bottom())) - 1));
+        for (const QRect &r : event->region() - QRegion(inside))
+            painter.fillRect(r, Colours::white());
+        m_picture.draw(painter, target, rect(), event->region());
+    }
 
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     // Names first, question marks above them.
