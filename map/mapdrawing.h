@@ -20,6 +20,19 @@ bool readData(const QString &path, QByteArray &data, QString &problem);
 // Device pixels per unit of the painter's device, 1 without a device.
 qreal deviceRatio(const QPainter &painter);
 
+// The pixels a painter draws on, where it draws straight onto a 32-bit
+// image (a window's back buffer or an image) with nothing but a shift by
+// whole pixels between its coordinates and the image's.
+struct Pixels {
+    uchar *bits = nullptr;
+    qsizetype stride = 0; // bytes a line
+    QPoint shift; // added to the painter's coordinates
+    QRegion allowed; // in the painter's coordinates
+};
+// False where the painter draws otherwise (transformed, clipped by hand, on
+// another kind of device): then it must be drawn through.
+bool pixelsOf(QPainter &painter, Pixels &pixels);
+
 // Calls draw(const QRect &) for each rectangle of exposed when there are only
 // a few (a marker's old and new place are cheaper to draw one by one than
 // the box around both), otherwise once for the bounding rectangle.

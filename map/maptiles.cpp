@@ -251,6 +251,34 @@ void MapTiles::render(const std::shared_ptr<Job> &job)
     job->wait();
 }
 
+void MapTiles::shareWork(const std::function<void()> &work)
+{
+    // The helper may start late, when this thread has done everything: then
+    // it finds the work closed and leaves at once.
+    enum { Waiting, Working, Closed, Finished };
+    struct Helper {
+        std::atomic<int> state {Waiting};
+        std::mutex mutex;
+        std::condition_variable finished;
+    };
+    auto helper = std::make_shared<Helper>();
+    const bool started = m_pool->tryStart([helper, &work] {
+        int expected = Waiting;
+        if (!helper->state.compare_exchange_strong(expected, Working))
+            return;
+        work();
+        const std::lock_guard<std::mutex> lock(helper->mutex);
+        helper->state = Finished;
+        helper->finished.notify_all();
+    });
+    work();
+    int expected = Waiting;
+    if (started && !helper->state.compare_exchange_strong(expected, Closed)) {
+        std::unique_lock<std::mutex> lock(helper->mutex);
+        helper->finished.wait(lock, [&] { return helper->state == Finished; });
+    }
+}
+
 void MapTiles::startJob(
     const MapVectors &vectors, const QSizeF &size, const QPointF &origin, const QRect &view)
 {
@@ -353,21 +381,92 @@ bool MapTiles::drawStandIn(QPainter &painter, const QPointF &origin, const QSize
         all += qint64(r.width()) * r.height();
     if (missing * 4 > all)
         return false;
-    // Each piece is stretched straight onto the device: one pass over the
-    // pixels, nearest neighbour, as quick as a copy.
-    painter.save();
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    for (const QRect &r : area &QRegion(covered)) {
-        painter.setClipRect(r);
-        for (const auto &tile : old.tiles) {
-            const QPoint index = tile->index;
-            const QRect place(QPoint(edgeX(index.x()), edgeY(index.y())),
-                QPoint(edgeX(index.x() + 1) - 1, edgeY(index.y() + 1) - 1));
-            if (place.intersects(r))
-                painter.drawImage(place, tile->image);
+    const QRegion shown = area & QRegion(covered);
+    MapDrawing::Pixels pixels;
+    if (!MapDrawing::pixelsOf(painter, pixels)) {
+        // Each piece stretched onto the device by the painter.
+        painter.save();
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        for (const QRect &r : shown) {
+            painter.setClipRect(r);
+            for (const auto &tile : old.tiles) {
+                const QPoint index = tile->index;
+                const QRect place(QPoint(edgeX(index.x()), edgeY(index.y())),
+                    QPoint(edgeX(index.x() + 1) - 1, edgeY(index.y() + 1) - 1));
+                if (place.intersects(r))
+                    painter.drawImage(place, tile->image);
+            }
+        }
+        painter.restore();
+        return true;
+    }
+    // Written straight into the pixels, each from the old piece's pixel
+    // under its centre: one pass, with the columns worked out once for all
+    // rows, on two cores where one is free.
+    std::vector<const Tile *> grid(size_t(span.width()) * size_t(span.height()));
+    for (const auto &tile : old.tiles) {
+        const QPoint at = tile->index - span.topLeft();
+        grid[size_t(at.y()) * size_t(span.width()) + size_t(at.x())] = tile.get();
+    }
+    const auto sourceOf = [](int device, double start, double k, double phase, int first,
+                              int count) {
+        const double s = std::floor((device + 0.5 - start) / k + phase) - double(first) * TileSize;
+        return int(std::clamp(s, 0.0, double(count) * TileSize - 1));
+    };
+    struct Run {
+        int from, to; // columns on the device, [from, to)
+        int piece; // column of pieces
+    };
+    // The rows are shared out in bands between this thread and a free one.
+    struct Part {
+        QRect rect;
+        std::vector<int> columns; // in the old piece, per device column
+        std::vector<Run> runs;
+    };
+    std::vector<Part> parts;
+    const QRegion written = shown & pixels.allowed;
+    for (const QRect &r : written) {
+        Part &part = parts.emplace_back();
+        part.rect = r;
+        part.columns.resize(size_t(r.width()));
+        for (int x = 0; x < r.width(); ++x) {
+            const int sx =
+                sourceOf(r.left() + x, origin.x(), kx, old.phase.x(), span.left(), span.width());
+            part.columns[size_t(x)] = sx % TileSize;
+            if (part.runs.empty() || part.runs.back().piece != sx / TileSize)
+                part.runs.push_back({x, x + 1, sx / TileSize});
+            else
+                part.runs.back().to = x + 1;
         }
     }
-    painter.restore();
+    constexpr int BandRows = 64;
+    std::vector<std::pair<size_t, int>> bands; // part, first row
+    for (size_t k = 0; k < parts.size(); ++k) {
+        for (int y = parts[k].rect.top(); y <= parts[k].rect.bottom(); y += BandRows)
+            bands.emplace_back(k, y);
+    }
+    std::atomic<size_t> next {0};
+    shareWork([&] {
+        for (size_t b = next++; b < bands.size(); b = next++) {
+            const Part &part = parts[bands[b].first];
+            const QRect &r = part.rect;
+            const int last = std::min(r.bottom(), bands[b].second + BandRows - 1);
+            for (int y = bands[b].second; y <= last; ++y) {
+                const int sy =
+                    sourceOf(y, origin.y(), ky, old.phase.y(), span.top(), span.height());
+                const Tile *const *row = &grid[size_t(sy / TileSize) * size_t(span.width())];
+                auto *out = reinterpret_cast<quint32 *>(
+                                pixels.bits + qsizetype(y + pixels.shift.y()) * pixels.stride)
+                    + r.left() + pixels.shift.x();
+                for (const Run &run : part.runs) {
+                    const auto *in = reinterpret_cast<const quint32 *>(
+                        row[run.piece]->image.constScanLine(sy % TileSize));
+                    for (int x = run.from; x < run.to; ++x)
+                        out[x] = in[part.columns[size_t(x)]];
+                }
+            }
+        }
+    });
     return true;
 }
 
@@ -508,12 +607,57 @@ void MapTiles::draw(QPainter &painter, const MapVectors &vectors, const QRectF &
     }
     m_lastDrawn = int(missing.size());
 
-    for (const Tile *tile : needed) {
-        const QRect place(shift + tile->index * TileSize, QSize(TileSize, TileSize));
-        for (const QRect &r : area) {
-            const QRect part = place.intersected(r);
-            if (!part.isEmpty())
-                painter.drawImage(part.topLeft(), tile->image, part.translated(-place.topLeft()));
+    MapDrawing::Pixels pixels;
+    if (MapDrawing::pixelsOf(painter, pixels)) {
+        // Copied straight into the pixels, on two cores where a whole
+        // window's worth is copied and one is free.
+        struct Copy {
+            const Tile *tile;
+            QRect part; // device pixels
+        };
+        std::vector<Copy> copies;
+        qint64 total = 0;
+        const QRegion written = area & pixels.allowed;
+        for (const Tile *tile : needed) {
+            const QRect place(shift + tile->index * TileSize, QSize(TileSize, TileSize));
+            for (const QRect &r : written) {
+                const QRect part = place.intersected(r);
+                if (!part.isEmpty()) {
+                    copies.push_back({tile, part});
+                    total += qint64(part.width()) * part.height();
+                }
+            }
+        }
+        std::atomic<size_t> next {0};
+        const auto copy = [&] {
+            for (size_t k = next++; k < copies.size(); k = next++) {
+                const QRect &part = copies[k].part;
+                const QImage &image = copies[k].tile->image;
+                const QPoint from = part.topLeft() - shift - copies[k].tile->index * TileSize;
+                for (int y = 0; y < part.height(); ++y) {
+                    std::memcpy(pixels.bits
+                            + qsizetype(part.top() + y + pixels.shift.y()) * pixels.stride
+                            + qsizetype(part.left() + pixels.shift.x()) * 4,
+                        image.constScanLine(from.y() + y) + qsizetype(from.x()) * 4,
+                        size_t(part.width()) * 4);
+                }
+            }
+        };
+        constexpr qint64 WorthSharing = 512 * 512;
+        if (total >= WorthSharing)
+            shareWork(copy);
+        else
+            copy();
+    } else {
+        for (const Tile *tile : needed) {
+            const QRect place(shift + tile->index * TileSize, QSize(TileSize, TileSize));
+            for (const QRect &r : area) {
+                const QRect part = place.intersected(r);
+                if (!part.isEmpty()) {
+                    painter.drawImage(
+                        part.topLeft(), tile->image, part.translated(-place.topLeft()));
+                }
+            }
         }
     }
     painter.restore();

@@ -105,6 +105,9 @@ private:
     struct Job;
 
     void render(const std::shared_ptr<Job> &job);
+    // Runs work here and, if one is free, on a pool thread at once; returns
+    // once both are done. work takes its parts until none is left.
+    void shareWork(const std::function<void()> &work);
     bool drawStandIn(QPainter &painter, const QPointF &origin, const QSizeF &size,
         const QRegion &area, QRegion &uncovered);
     void startJob(
