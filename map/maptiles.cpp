@@ -123,6 +123,14 @@ namespace {
 // wheel notch's 1.2, with room for rounding.
 constexpr double MostStretch = 1.25;
 
+// out[x] = in[columns[x]] for x in [from, to).
+void gather(quint32 *__restrict out, const quint32 *__restrict in, const int *__restrict columns,
+    int from, int to)
+{
+    for (int x = from; x < to; ++x)
+        out[x] = in[columns[x]];
+}
+
 int floorDiv(int v, int d) { return v >= 0 ? v / d : -((-v + d - 1) / d); }
 
 QRect deviceRect(const QRect &r, qreal ratio)
@@ -451,18 +459,26 @@ bool MapTiles::drawStandIn(QPainter &painter, const QPointF &origin, const QSize
             const Part &part = parts[bands[b].first];
             const QRect &r = part.rect;
             const int last = std::min(r.bottom(), bands[b].second + BandRows - 1);
+            int previous = -1; // the source row of the row above
             for (int y = bands[b].second; y <= last; ++y) {
                 const int sy =
                     sourceOf(y, origin.y(), ky, old.phase.y(), span.top(), span.height());
-                const Tile *const *row = &grid[size_t(sy / TileSize) * size_t(span.width())];
                 auto *out = reinterpret_cast<quint32 *>(
                                 pixels.bits + qsizetype(y + pixels.shift.y()) * pixels.stride)
                     + r.left() + pixels.shift.x();
+                if (sy == previous) {
+                    // An enlarged row shown twice.
+                    std::memcpy(out, reinterpret_cast<const uchar *>(out) - pixels.stride,
+                        size_t(r.width()) * 4);
+                    continue;
+                }
+                previous = sy;
+                const Tile *const *row = &grid[size_t(sy / TileSize) * size_t(span.width())];
                 for (const Run &run : part.runs) {
-                    const auto *in = reinterpret_cast<const quint32 *>(
-                        row[run.piece]->image.constScanLine(sy % TileSize));
-                    for (int x = run.from; x < run.to; ++x)
-                        out[x] = in[part.columns[size_t(x)]];
+                    gather(out,
+                        reinterpret_cast<const quint32 *>(
+                            row[run.piece]->image.constScanLine(sy % TileSize)),
+                        part.columns.data(), run.from, run.to);
                 }
             }
         }
@@ -506,6 +522,11 @@ void MapTiles::draw(QPainter &painter, const MapVectors &vectors, const QRectF &
     if (!isCurrent() && jobFits && m_level.tiles.empty())
         finishJob(true); // nothing to stand in meanwhile
     const bool current = isCurrent();
+    // Pieces drawn ahead for a size the map has already left (a zoom step
+    // taken back) are given up without waiting: the rows not started are
+    // skipped, which frees the other cores at once.
+    if (current && m_job && !jobFits)
+        m_job->cancelled = true;
     const QRect map = QRectF(origin, size).toAlignedRect().intersected(view);
     QRegion area;
     for (const QRect &r : exposed)
