@@ -72,7 +72,7 @@ public:
     void setStraightFrom(double enlargement) { m_straightFrom = enlargement; }
     // A new size whose pieces would take at least this long to draw is shown
     // with the old ones standing in until they are ready. Standing in costs
-    // about two copies of the window's pixels, some 10 ms on a 4K screen, so
+    // about one pass over the window's pixels, some 5 ms on a 4K screen, so
     // the default draws anything quicker at once.
     void setQuickDrawMs(double ms) { m_quickDrawMs = ms; }
 
@@ -128,7 +128,7 @@ private:
     bool m_standingIn = false;
     double m_nsPerPixel = 1e9; // one thread's drawing time per device pixel, lately
     double m_straightFrom = 8.0;
-    double m_quickDrawMs = 12.0;
+    double m_quickDrawMs = 5.0;
     std::unique_ptr<QThreadPool> m_pool;
 };
 
