@@ -63,6 +63,9 @@ GameWindow::GameWindow(Clock clock, RandomSource random, QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_map);
     m_map->setMapRect(DesignMapRect);
+    // The first frame shows the white ground; the map is drawn once the
+    // first placement has put every marker in place.
+    m_map->setGroundOnly(true);
     connect(m_map, &MapView::markerDoubleClicked, this, &GameWindow::judgeDoubleClick);
     m_mover = new MapMover(m_map);
     connect(m_mover, &MapMover::moved, this, &GameWindow::restoreTitle);
@@ -178,6 +181,7 @@ void GameWindow::firstActivation()
     selectMode(Mode::States);
     if (WindowPlacement::isUsable(screen()))
         m_settle->startCounting();
+    m_map->setGroundOnly(false);
     Q_EMIT startupFinished();
 }
 

@@ -80,6 +80,9 @@ public:
     // target (the painter's coordinates on a device of this pixel ratio),
     // when they will draw it.
     void prepareOutlines(const QRectF &target, const QRectF &viewport, qreal ratio);
+    // Draws the rest of the outlines started ahead on this thread as well,
+    // returning once they are ready.
+    void awaitOutlines() { m_tiles.awaitDrawingAhead(); }
 
     // Stretches the map into target (the painter's coordinates), painting
     // the part of it inside exposed, at the resolution of the painter's

@@ -76,6 +76,10 @@ public:
     // the default draws anything quicker at once.
     void setQuickDrawMs(double ms) { m_quickDrawMs = ms; }
 
+    // Joins the drawing ahead under way, if any, until it is done; its
+    // pieces are then kept, ready for the next paint.
+    void awaitDrawingAhead() { finishJob(true); }
+
     // Forgets every piece, waiting for any drawing under way.
     void clear();
 

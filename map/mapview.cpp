@@ -110,6 +110,18 @@ void MapView::setPictureVisible(bool visible)
     repaintArea(QRegion(rect()));
 }
 
+void MapView::setGroundOnly(bool groundOnly)
+{
+    if (groundOnly == m_groundOnly)
+        return;
+    m_groundOnly = groundOnly;
+    // The outlines drawn ahead meanwhile are finished here with this
+    // thread's help, so that the map's first paint only copies them.
+    if (!groundOnly && m_pictureVisible)
+        m_picture.awaitOutlines();
+    repaintArea(QRegion(rect()));
+}
+
 QRectF MapView::boxAt(const Marker &m, const QSize &box) const
 {
     return QRectF(m.left / TwipsPerPixel, m.top / TwipsPerPixel, box.width(), box.height());
@@ -314,6 +326,11 @@ void MapView::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
     const QRectF exposed = event->rect();
+    if (m_pictureVisible && m_groundOnly) {
+        for (const QRect &r : event->region())
+            painter.fillRect(r, Colours::white());
+        return;
+    }
     if (m_pictureVisible) {
         // The ground around the map, up to the pixels the map covers whole.
         const QRectF target = pictureTarget();
@@ -334,13 +351,15 @@ void MapView::paintEvent(QPaintEvent *event)
 void MapView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    // A map not placed yet, or fitted to the view, is fitted again to the new
-    // size before its next paint (start-up does so): drawing its outlines
-    // starts now, on another thread, while the window is still being shown.
+    // A map not placed yet (a window still starting shows only the ground
+    // until it fits the map), or fitted to the view, is fitted again to the
+    // new size before its next paint: drawing its outlines starts now, on
+    // another thread, while the window is still being shown.
     const QSizeF old = QSizeF(event->oldSize()) * double(TwipsPerPixel);
-    const bool fitted = m_rect.left == 0 && m_rect.top == 0
-        && ((m_rect.width == 0 && m_rect.height == 0)
-            || (double(m_rect.width) == old.width() && double(m_rect.height) == old.height()));
+    const bool fitted = m_groundOnly
+        || (m_rect.left == 0 && m_rect.top == 0
+            && ((m_rect.width == 0 && m_rect.height == 0)
+                || (double(m_rect.width) == old.width() && double(m_rect.height) == old.height())));
     if (m_pictureVisible && fitted)
         m_picture.prepareOutlines(
             QRectF(QPointF(0, 0), QSizeF(size())), rect(), devicePixelRatioF());

@@ -53,6 +53,12 @@ public:
     bool isPictureVisible() const { return m_pictureVisible; }
     void setPictureVisible(bool visible);
 
+    // While set, the view paints only the white ground where the map would
+    // be, with no markers: a window still placing its markers at start-up
+    // shows its first frame at once and draws the map once, complete.
+    bool isGroundOnly() const { return m_groundOnly; }
+    void setGroundOnly(bool groundOnly);
+
     const Marker &marker(int i) const { return m_markers.at(size_t(i)); }
     // Caption, size and colour at once, in that order, then the marker is
     // placed again, since its box height moves its top. A pulse running on
@@ -143,6 +149,7 @@ private:
     MapPicture m_picture;
     MapRect m_rect;
     bool m_pictureVisible = true;
+    bool m_groundOnly = false;
     std::array<Marker, StateCount + 1> m_markers; // one per state record, slot 0 unused
     int m_holds = 0;
     QRegion m_held;

@@ -78,6 +78,7 @@ class WindowTest : public QObject {
 
 private Q_SLOTS:
     void startupShowsTheStatesOnAMapFillingTheClientArea();
+    void theMapIsDrawnOnceStartupHasPlacedTheMarkers();
     void menuBarHoldsTheCommandsInOrder();
     void theNavigationCharactersAndArrowKeysMoveTheMap_data();
     void theNavigationCharactersAndArrowKeysMoveTheMap();
@@ -127,6 +128,33 @@ void WindowTest::startupShowsTheStatesOnAMapFillingTheClientArea()
     QCOMPARE(game.window.surface()->backgroundColour(), Colours::white());
     // A two-line caption makes a box of two lines.
     QCOMPARE(game.map()->markerHeight(41), 2 * game.map()->markerHeight(1));
+}
+
+void WindowTest::theMapIsDrawnOnceStartupHasPlacedTheMarkers()
+{
+    // Until then the view shows its white ground only, so that its first
+    // frame needs no drawing of the map and none of stale markers.
+    GameWindow window(Clock([] { return 1000.0; }), RandomSource([] { return 0.0; }));
+    window.resize(900, 600);
+    MapView *map = window.mapView();
+    const auto whiteShare = [map] {
+        const QImage image = map->grab().toImage();
+        int white = 0, all = 0;
+        for (int y = 0; y < image.height(); y += 5) {
+            for (int x = 0; x < image.width(); x += 5, ++all)
+                white += image.pixelColor(x, y) == Colours::white() ? 1 : 0;
+        }
+        return double(white) / all;
+    };
+    QVERIFY(map->isGroundOnly());
+    QCOMPARE(whiteShare(), 1.0);
+
+    QSignalSpy started(&window, &GameWindow::startupFinished);
+    window.show();
+    QVERIFY(started.wait(5000));
+    QVERIFY(!map->isGroundOnly());
+    // The states' colours cover most of the fitted map.
+    QVERIFY2(whiteShare() < 0.5, qPrintable(QString::number(whiteShare())));
 }
 
 void WindowTest::menuBarHoldsTheCommandsInOrder()
