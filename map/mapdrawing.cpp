@@ -68,6 +68,7 @@ bool pixelsOf(QPainter &painter, Pixels &pixels)
     // Written in place as the painter itself writes, never detached.
     pixels.bits = const_cast<uchar *>(image->constBits());
     pixels.stride = image->bytesPerLine();
+    pixels.format = format;
     return true;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QImage>
 #include <QRegion>
 #include <QString>
 
@@ -28,6 +29,7 @@ struct Pixels {
     qsizetype stride = 0; // bytes a line
     QPoint shift; // added to the painter's coordinates
     QRegion allowed; // in the painter's coordinates
+    QImage::Format format = QImage::Format_RGB32;
 };
 // False where the painter draws otherwise (transformed, clipped by hand, on
 // another kind of device): then it must be drawn through.

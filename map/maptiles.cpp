@@ -13,6 +13,7 @@
 #include <QThreadPool>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <condition_variable>
@@ -486,6 +487,68 @@ bool MapTiles::drawStandIn(QPainter &painter, const QPointF &origin, const QSize
     return true;
 }
 
+void MapTiles::drawStraight(
+    QPainter &painter, const MapVectors &vectors, const QRectF &target, const QRegion &exposed)
+{
+    // Two painters, each on its own band of the device's pixels, where the
+    // painter draws onto an image at a whole device pixel ratio, so that
+    // both bands lie on whole pixels of the painter's coordinates too.
+    const qreal ratio = MapDrawing::deviceRatio(painter);
+    const int whole = int(ratio);
+    MapDrawing::Pixels pixels;
+    bool direct = whole >= 1 && whole == ratio;
+    if (direct) {
+        painter.save();
+        painter.setWorldTransform(QTransform::fromScale(1 / ratio, 1 / ratio));
+        direct = MapDrawing::pixelsOf(painter, pixels);
+        painter.restore();
+    }
+    QRegion area;
+    if (direct) {
+        for (const QRect &r : exposed)
+            area += deviceRect(r, ratio);
+        area &= pixels.allowed;
+        for (const QRect &r : area) {
+            if (r.x() % whole != 0 || r.y() % whole != 0 || r.width() % whole != 0
+                || r.height() % whole != 0)
+                direct = false; // not whole pixels of the painter's coordinates
+        }
+    }
+    const QRect bounds = area.boundingRect();
+    constexpr qint64 WorthSharing = 512 * 512;
+    if (!direct || qint64(bounds.width()) * bounds.height() < WorthSharing || bounds.top() < 0
+        || bounds.left() < 0) {
+        vectors.draw(painter, target, exposed);
+        return;
+    }
+    const int middle = (bounds.top() + bounds.height() / 2) / whole * whole;
+    const std::array<std::pair<int, int>, 2> bands {
+        {{bounds.top(), middle}, {middle, bounds.bottom() + 1}}};
+    std::atomic<size_t> next {0};
+    shareWork([&] {
+        for (size_t b = next++; b < bands.size(); b = next++) {
+            const auto [top, end] = bands[b];
+            const QRegion part = area & QRect(0, top, bounds.right() + 1, end - top);
+            if (part.isEmpty())
+                continue;
+            const int first = top / whole * whole;
+            QImage band(pixels.bits + qsizetype(first + pixels.shift.y()) * pixels.stride
+                    + qsizetype(pixels.shift.x()) * 4,
+                bounds.right() + 1, end - first, pixels.stride, pixels.format);
+            band.setDevicePixelRatio(ratio);
+            QRegion logical;
+            for (const QRect &r : part) {
+                logical +=
+                    QRect(r.x() / whole, r.y() / whole, r.width() / whole, r.height() / whole);
+            }
+            QPainter bandPainter(&band);
+            bandPainter.translate(0, -first / whole);
+            bandPainter.setClipRegion(logical);
+            vectors.draw(bandPainter, target, logical);
+        }
+    });
+}
+
 void MapTiles::draw(QPainter &painter, const MapVectors &vectors, const QRectF &target,
     const QRectF &viewport, const QRegion &exposed)
 {
@@ -510,7 +573,7 @@ void MapTiles::draw(QPainter &painter, const MapVectors &vectors, const QRectF &
         cancelJob();
         forgetLevel();
         m_spare.clear();
-        vectors.draw(painter, target, exposed);
+        drawStraight(painter, vectors, target, exposed);
         return;
     }
 

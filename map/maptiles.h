@@ -109,6 +109,10 @@ private:
     struct Job;
 
     void render(const std::shared_ptr<Job> &job);
+    // Draws the outlines straight onto the painter's device, in two bands
+    // on two cores where the device allows it.
+    void drawStraight(
+        QPainter &painter, const MapVectors &vectors, const QRectF &target, const QRegion &exposed);
     // Runs work here and, if one is free, on a pool thread at once; returns
     // once both are done. work takes its parts until none is left.
     void shareWork(const std::function<void()> &work);

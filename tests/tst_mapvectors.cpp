@@ -109,8 +109,11 @@ QImage drawnFromPieces(MapTiles &tiles, const MapVectors &vectors, const QSize &
     image.setDevicePixelRatio(ratio);
     image.fill(ground);
     QPainter p(&image);
+    // Unclipped, the pieces are written straight into the image's pixels;
+    // clipped, they are drawn through the painter.
     const QRegion area = exposed.isEmpty() ? QRegion(QRect(QPoint(0, 0), size)) : exposed;
-    p.setClipRegion(area);
+    if (!exposed.isEmpty())
+        p.setClipRegion(area);
     tiles.draw(p, vectors, target, QRectF(QPointF(0, 0), size), area);
     return image;
 }
@@ -141,6 +144,8 @@ private Q_SLOTS:
     void piecesKeptDrawTheSameMapAsDrawingStraight_data();
     void piecesKeptDrawTheSameMapAsDrawingStraight();
     void aNewSizeEndsDrawnFromItsOwnPieces();
+    void sparseOutlinesDrawnInBandsMatchDrawingStraight_data();
+    void sparseOutlinesDrawnInBandsMatchDrawingStraight();
     void damagedDataIsRefused_data();
     void damagedDataIsRefused();
 
@@ -338,6 +343,35 @@ void MapVectorsTest::aNewSizeEndsDrawnFromItsOwnPieces()
                  drawn(m_vectors, view, fitted, 2, {}, Qt::white)),
         0);
     QVERIFY(!tiles.isStandingIn());
+}
+
+void MapVectorsTest::sparseOutlinesDrawnInBandsMatchDrawingStraight_data()
+{
+    QTest::addColumn<double>("zoom");
+    QTest::addColumn<qreal>("ratio");
+
+    QTest::newRow("16 times") << 16.0 << qreal(1);
+    QTest::newRow("64 times, ratio 2") << 64.0 << qreal(2);
+    QTest::newRow("16 times, ratio 1.25") << 16.0 << qreal(1.25); // one band
+}
+
+void MapVectorsTest::sparseOutlinesDrawnInBandsMatchDrawingStraight()
+{
+    // Sparse outlines are drawn without pieces, in two bands on two cores
+    // where the pixels allow: they meet without a seam.
+    QFETCH(double, zoom);
+    QFETCH(qreal, ratio);
+    const QSize view(700, 480);
+    const QSizeF size(view.width() * zoom, view.width() * zoom * PictureHeight / PictureWidth);
+    const QRectF target(QPointF(view.width() / 2.0 - 0.31 * size.width() + 0.3,
+                            view.height() / 2.0 - 0.42 * size.height() + 0.7),
+        size);
+    MapTiles tiles;
+    tiles.setStraightFrom(0);
+    QCOMPARE(differing(drawnFromPieces(tiles, m_vectors, view, target, ratio, {}, Qt::magenta),
+                 drawn(m_vectors, view, target, ratio, {}, Qt::white)),
+        0);
+    QCOMPARE(tiles.tileCount(), 0);
 }
 
 void MapVectorsTest::damagedDataIsRefused_data()
