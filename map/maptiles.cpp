@@ -564,9 +564,9 @@ void MapTiles::draw(QPainter &painter, const MapVectors &vectors, const QRectF &
     const QPointF origin = target.topLeft() * ratio;
     const QRect view = deviceRect(viewport.toAlignedRect(), ratio);
 
-    // Where the outlines are sparse (the map enlarged far past the picture)
-    // drawing them straight costs less than copying a window of pieces: then
-    // none are kept.
+    // Where the outlines are sparse (the map enlarged a few times past
+    // them), drawing them straight on two cores costs about as much as
+    // copying a window of pieces: then none are kept.
     const QSize source = vectors.sourceSize();
     if (!source.isEmpty() && size.width() >= m_straightFrom * source.width()
         && size.height() >= m_straightFrom * source.height()) {

@@ -67,8 +67,9 @@ public:
 
     // A map enlarged at least this many times past the outlines' own size
     // (in device pixels) is drawn straight, keeping no pieces: its outlines
-    // are sparse enough to draw in less time than a window of pieces takes
-    // to copy (on 4K, 3 ms from 16 times the fitted width against 9 ms at 4).
+    // are sparse enough to draw on two cores in about the time a window of
+    // pieces takes to copy (on 4K, 5 to 6 ms from four times the fitted
+    // width, and a new size is then sharp at once instead of standing in).
     void setStraightFrom(double enlargement) { m_straightFrom = enlargement; }
     // A new size whose pieces would take at least this long to draw is shown
     // with the old ones standing in until they are ready. Standing in costs
@@ -135,7 +136,7 @@ private:
     int m_lastDrawn = 0;
     bool m_standingIn = false;
     double m_nsPerPixel = 1e9; // one thread's drawing time per device pixel, lately
-    double m_straightFrom = 8.0;
+    double m_straightFrom = 4.0;
     double m_quickDrawMs = 5.0;
     std::unique_ptr<QThreadPool> m_pool;
 };
