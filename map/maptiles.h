@@ -68,7 +68,7 @@ public:
     // A map enlarged at least this many times past the outlines' own size
     // (in device pixels) is drawn straight, keeping no pieces: its outlines
     // are sparse enough to draw on two cores in about the time a window of
-    // pieces takes to copy (on 4K, 5 to 6 ms from four times the fitted
+    // pieces takes to copy (on 4K, 6 to 8 ms from four times the fitted
     // width, and a new size is then sharp at once instead of standing in).
     void setStraightFrom(double enlargement) { m_straightFrom = enlargement; }
     // A new size whose pieces would take at least this long to draw is shown
