@@ -83,6 +83,10 @@ public:
     // Draws the rest of the outlines started ahead on this thread as well,
     // returning once they are ready.
     void awaitOutlines() { m_tiles.awaitDrawingAhead(); }
+    // Outlines of a new size whose drawing waits for the frame that shows
+    // the old ones standing in to be on its way (see MapTiles).
+    bool hasDeferredDrawing() const { return m_tiles.hasDeferredDrawing(); }
+    void startDeferredDrawing() { m_tiles.startDeferredDrawing(); }
 
     // Stretches the map into target (the painter's coordinates), painting
     // the part of it inside exposed, at the resolution of the painter's

@@ -19,6 +19,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <utility>
 
 namespace Veltrana {
 
@@ -195,6 +196,7 @@ void MapTiles::forgetLevel()
 
 void MapTiles::clear()
 {
+    m_deferred = Deferred();
     cancelJob();
     m_level = Level();
     m_spare.clear();
@@ -206,6 +208,10 @@ qint64 MapTiles::bytes() const
     qint64 total = 0;
     for (const auto &tile : m_level.tiles)
         total += tile->image.sizeInBytes();
+    if (m_job) {
+        for (const auto &tile : m_job->level.tiles)
+            total += tile->image.sizeInBytes();
+    }
     for (const QImage &image : m_spare)
         total += image.sizeInBytes();
     return total;
@@ -288,9 +294,106 @@ void MapTiles::shareWork(const std::function<void()> &work)
     }
 }
 
+void MapTiles::startDeferredDrawing()
+{
+    const Deferred deferred = std::exchange(m_deferred, Deferred());
+    if (!deferred.vectors || m_job || m_level.vectors != deferred.vectors)
+        return;
+    keepCoarseLevel();
+    startJob(*deferred.vectors, deferred.size, deferred.origin, deferred.view);
+    // Two sizes are held now, the coarse one and the new: nothing more.
+    m_spare.clear();
+}
+
+void MapTiles::keepCoarseLevel()
+{
+    // Each pixel of the copy is the mean of a square of CoarseFactor by
+    // CoarseFactor pixels of the old pieces; the old pieces' images then
+    // serve the new size.
+    if (m_level.scale != 1 || m_level.tiles.empty())
+        return;
+    const Level &old = m_level;
+    QRect span;
+    for (const auto &tile : old.tiles)
+        span |= QRect(tile->index, QSize(1, 1));
+    if (qint64(span.width()) * span.height() != qint64(old.tiles.size()))
+        return;
+    std::vector<const Tile *> grid(size_t(span.width()) * size_t(span.height()));
+    for (const auto &tile : old.tiles) {
+        const QPoint at = tile->index - span.topLeft();
+        grid[size_t(at.y()) * size_t(span.width()) + size_t(at.x())] = tile.get();
+    }
+    const auto oldTile = [&](int i, int j) -> const Tile * {
+        if (!span.contains(i, j))
+            return nullptr;
+        return grid[size_t(j - span.top()) * size_t(span.width()) + size_t(i - span.left())];
+    };
+    constexpr int f = CoarseFactor;
+    static_assert(f == 2 || f == 4, "a square of 4 or 16 pixels, summed without overflow");
+    Level coarse;
+    coarse.vectors = old.vectors;
+    coarse.size = old.size / f;
+    coarse.phase = old.phase / f;
+    coarse.scale = f;
+    const QRect valid(span.topLeft() * TileSize, span.size() * TileSize);
+    coarse.valid = QRect(QPoint(-floorDiv(-valid.left(), f), -floorDiv(-valid.top(), f)),
+        QPoint(floorDiv(valid.right() + 1, f) - 1, floorDiv(valid.bottom() + 1, f) - 1));
+    for (int j = floorDiv(span.top(), f); j <= floorDiv(span.bottom(), f); ++j) {
+        for (int i = floorDiv(span.left(), f); i <= floorDiv(span.right(), f); ++i) {
+            auto tile = std::make_unique<Tile>();
+            tile->index = QPoint(i, j);
+            tile->image = QImage(TileSize, TileSize, QImage::Format_RGB32);
+            coarse.tiles.push_back(std::move(tile));
+        }
+    }
+    // A square of f by f old pieces makes one coarse piece; the pieces are
+    // shared out with a free core.
+    constexpr int across = TileSize / f; // coarse pixels an old piece gives
+    std::atomic<size_t> next {0};
+    shareWork([&] {
+        for (size_t k = next++; k < coarse.tiles.size(); k = next++) {
+            Tile &tile = *coarse.tiles[k];
+            tile.image.fill(Qt::white);
+            for (int y = 0; y < TileSize; ++y) {
+                const int oy = f * (tile.index.y() * TileSize + y); // the first of f old rows
+                const int row = floorDiv(oy, TileSize);
+                const int line = oy - row * TileSize;
+                auto *out = reinterpret_cast<quint32 *>(tile.image.scanLine(y));
+                for (int c = 0; c < f; ++c) {
+                    const Tile *from = oldTile(f * tile.index.x() + c, row);
+                    if (!from)
+                        continue;
+                    std::array<const quint32 *, f> in {};
+                    for (int dy = 0; dy < f; ++dy) {
+                        in[size_t(dy)] =
+                            reinterpret_cast<const quint32 *>(from->image.constScanLine(line + dy));
+                    }
+                    for (int x = 0; x < across; ++x) {
+                        // Red and blue, and green, summed in lanes of their own.
+                        quint32 redBlue = 0, green = 0;
+                        for (int dy = 0; dy < f; ++dy) {
+                            const quint32 *p = in[size_t(dy)] + x * f;
+                            for (int dx = 0; dx < f; ++dx) {
+                                redBlue += p[dx] & 0x00ff00ffU;
+                                green += (p[dx] >> 8) & 0x00ff00ffU;
+                            }
+                        }
+                        constexpr int shift = f == 4 ? 4 : 2; // log2 of f * f
+                        out[c * across + x] = 0xff000000U | ((redBlue >> shift) & 0x00ff00ffU)
+                            | (((green >> shift) & 0x000000ffU) << 8);
+                    }
+                }
+            }
+        }
+    });
+    forgetLevel();
+    m_level = std::move(coarse);
+}
+
 void MapTiles::startJob(
     const MapVectors &vectors, const QSizeF &size, const QPointF &origin, const QRect &view)
 {
+    m_deferred = Deferred();
     // Pieces drawn ahead for a size already left are given up.
     cancelJob();
     auto job = std::make_shared<Job>();
@@ -365,12 +468,9 @@ bool MapTiles::drawStandIn(QPainter &painter, const QPointF &origin, const QSize
     const Level &old = m_level;
     const double kx = size.width() / old.size.width();
     const double ky = size.height() / old.size.height();
-    const auto edgeX = [&](int i) {
-        return qRound(origin.x() + (double(i) * TileSize - old.phase.x()) * kx);
-    };
-    const auto edgeY = [&](int j) {
-        return qRound(origin.y() + (double(j) * TileSize - old.phase.y()) * ky);
-    };
+    // Where a pixel edge of the old pieces' grid lands on the device.
+    const auto edgeX = [&](int p) { return qRound(origin.x() + (p - old.phase.x()) * kx); };
+    const auto edgeY = [&](int p) { return qRound(origin.y() + (p - old.phase.y()) * ky); };
     // The old pieces must form a whole block, and its place on the new
     // map cover all that is exposed.
     QRect span;
@@ -378,8 +478,10 @@ bool MapTiles::drawStandIn(QPainter &painter, const QPointF &origin, const QSize
         span |= QRect(tile->index, QSize(1, 1));
     if (qint64(span.width()) * span.height() != qint64(old.tiles.size()))
         return false;
-    const QRect covered(QPoint(edgeX(span.left()), edgeY(span.top())),
-        QPoint(edgeX(span.right() + 1) - 1, edgeY(span.bottom() + 1) - 1));
+    const QRect valid =
+        old.valid.isValid() ? old.valid : QRect(span.topLeft() * TileSize, span.size() * TileSize);
+    const QRect covered(QPoint(edgeX(valid.left()), edgeY(valid.top())),
+        QPoint(edgeX(valid.right() + 1) - 1, edgeY(valid.bottom() + 1) - 1));
     // Beyond it (a zoom step moves the far end of an enlarged map by a
     // few pixels) the new size is drawn straight, as long as that is little.
     uncovered = area - QRegion(covered);
@@ -399,9 +501,9 @@ bool MapTiles::drawStandIn(QPainter &painter, const QPointF &origin, const QSize
         for (const QRect &r : shown) {
             painter.setClipRect(r);
             for (const auto &tile : old.tiles) {
-                const QPoint index = tile->index;
-                const QRect place(QPoint(edgeX(index.x()), edgeY(index.y())),
-                    QPoint(edgeX(index.x() + 1) - 1, edgeY(index.y() + 1) - 1));
+                const QPoint corner = tile->index * TileSize;
+                const QRect place(QPoint(edgeX(corner.x()), edgeY(corner.y())),
+                    QPoint(edgeX(corner.x() + TileSize) - 1, edgeY(corner.y() + TileSize) - 1));
                 if (place.intersects(r))
                     painter.drawImage(place, tile->image);
             }
@@ -417,10 +519,11 @@ bool MapTiles::drawStandIn(QPainter &painter, const QPointF &origin, const QSize
         const QPoint at = tile->index - span.topLeft();
         grid[size_t(at.y()) * size_t(span.width()) + size_t(at.x())] = tile.get();
     }
-    const auto sourceOf = [](int device, double start, double k, double phase, int first,
-                              int count) {
-        const double s = std::floor((device + 0.5 - start) / k + phase) - double(first) * TileSize;
-        return int(std::clamp(s, 0.0, double(count) * TileSize - 1));
+    // The pixel of the old pieces' block under a device pixel's centre.
+    const auto sourceOf = [](int device, double start, double k, double phase, int low, int high,
+                              int first) {
+        const double s = std::floor((device + 0.5 - start) / k + phase);
+        return int(std::clamp(s, double(low), double(high))) - first * TileSize;
     };
     struct Run {
         int from, to; // columns on the device, [from, to)
@@ -439,8 +542,8 @@ bool MapTiles::drawStandIn(QPainter &painter, const QPointF &origin, const QSize
         part.rect = r;
         part.columns.resize(size_t(r.width()));
         for (int x = 0; x < r.width(); ++x) {
-            const int sx =
-                sourceOf(r.left() + x, origin.x(), kx, old.phase.x(), span.left(), span.width());
+            const int sx = sourceOf(r.left() + x, origin.x(), kx, old.phase.x(), valid.left(),
+                valid.right(), span.left());
             part.columns[size_t(x)] = sx % TileSize;
             if (part.runs.empty() || part.runs.back().piece != sx / TileSize)
                 part.runs.push_back({x, x + 1, sx / TileSize});
@@ -462,8 +565,8 @@ bool MapTiles::drawStandIn(QPainter &painter, const QPointF &origin, const QSize
             const int last = std::min(r.bottom(), bands[b].second + BandRows - 1);
             int previous = -1; // the source row of the row above
             for (int y = bands[b].second; y <= last; ++y) {
-                const int sy =
-                    sourceOf(y, origin.y(), ky, old.phase.y(), span.top(), span.height());
+                const int sy = sourceOf(
+                    y, origin.y(), ky, old.phase.y(), valid.top(), valid.bottom(), span.top());
                 auto *out = reinterpret_cast<quint32 *>(
                                 pixels.bits + qsizetype(y + pixels.shift.y()) * pixels.stride)
                     + r.left() + pixels.shift.x();
@@ -554,6 +657,8 @@ void MapTiles::draw(QPainter &painter, const MapVectors &vectors, const QRectF &
 {
     m_lastDrawn = 0;
     m_standingIn = false;
+    // Anything but another stand-in draws the map's size itself.
+    m_deferred = Deferred();
     const qreal ratio = MapDrawing::deviceRatio(painter);
     if (!painter.worldTransform().isIdentity() || !(ratio > 0)) {
         // Pieces are kept in device pixels of an untransformed painter.
@@ -580,7 +685,9 @@ void MapTiles::draw(QPainter &painter, const MapVectors &vectors, const QRectF &
     // Pieces drawn ahead are taken once they are all done.
     if (m_job && m_job->done)
         finishJob(false);
-    const auto isCurrent = [&] { return m_level.vectors == &vectors && m_level.size == size; };
+    const auto isCurrent = [&] {
+        return m_level.vectors == &vectors && m_level.scale == 1 && m_level.size == size;
+    };
     const bool jobFits = m_job && m_job->level.vectors == &vectors && m_job->level.size == size;
     if (!isCurrent() && jobFits && m_level.tiles.empty())
         finishJob(true); // nothing to stand in meanwhile
@@ -610,8 +717,9 @@ void MapTiles::draw(QPainter &painter, const MapVectors &vectors, const QRectF &
     // further would look coarse (a jump straight to another size is drawn at
     // once).
     const auto near = [](double k) { return k >= 1 / MostStretch && k <= MostStretch; };
-    const bool nearSize = !m_level.size.isEmpty() && near(size.width() / m_level.size.width())
-        && near(size.height() / m_level.size.height());
+    const QSizeF levelSize = m_level.size * m_level.scale; // in device pixels
+    const bool nearSize = !levelSize.isEmpty() && near(size.width() / levelSize.width())
+        && near(size.height() / levelSize.height());
     if (!current && nearSize && estimate >= m_quickDrawMs) {
         QRegion uncovered;
         if (m_level.vectors == &vectors && !m_level.tiles.empty()
@@ -621,7 +729,7 @@ void MapTiles::draw(QPainter &painter, const MapVectors &vectors, const QRectF &
             // during a run of commands the stand-in is never far behind;
             // its repaint starts the next one.
             if (!m_job)
-                startJob(vectors, size, origin, view);
+                m_deferred = {&vectors, size, origin, view};
             painter.restore();
             if (!uncovered.isEmpty()) {
                 QRegion logical;

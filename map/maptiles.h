@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QPoint>
 #include <QPointF>
+#include <QRect>
 #include <QRectF>
 #include <QSizeF>
 
@@ -23,28 +24,35 @@ class MapVectors;
 
 // Square pieces of the map drawn from its outlines at the current size, kept
 // for the next paints where the outlines are dense enough for that to pay
-// (where they are sparse, they are drawn straight, as quick as a copy). Moving the map only moves
-// them: a pan draws just the pieces it brings into view, and a marker's repaint copies from them.
-// Missing pieces are drawn on all the machine's cores at once, a row at a
-// time on an image of its own, before the paint goes on.
+// (where they are sparse, they are drawn straight, as quick as a copy).
+// Moving the map only moves them: a pan draws just the pieces it brings into
+// view, and a marker's repaint copies from them. Missing pieces are drawn on
+// all the machine's cores at once, a row at a time on an image of its own,
+// before the paint goes on.
 //
-// When the map's size changes, the pieces of the new size are drawn on
-// another thread; meanwhile the old ones stand in, stretched to the new size, and once the new ones
-// are ready the owner is asked to repaint (see setReadyCallback). The last frame of any run of
-// commands is therefore always drawn from pieces of its own size, as sharp
-// as a drawing straight onto the screen. A thin strip the old pieces do not
-// cover is drawn straight from the outlines; where they cover too little (the
-// map was made much smaller), the new pieces are drawn at once.
+// When the map's size changes, the old pieces stand in, stretched to the new
+// size, and the pieces of the new size are drawn on another thread; once they
+// are ready the owner is asked to repaint (see setReadyCallback). The last
+// frame of any run of commands is therefore always drawn from pieces of its
+// own size, as sharp as a drawing straight onto the screen. A thin strip the
+// old pieces do not cover is drawn straight from the outlines; where they
+// cover too little (the map was made much smaller), the new pieces are drawn
+// at once.
 //
 // Pieces lie on a grid of whole device pixels fixed to the map, so that they
 // meet without a seam. A map moved by a fraction of a device pixel is drawn
 // at most half a pixel from its place until its size changes.
 //
 // The pieces kept cover the window once, with the ring of pieces cut by its
-// edges, so memory follows the window, never the map.
+// edges, so memory follows the window, never the map. While a new size is
+// drawn, the old pieces' memory serves it, and only a coarse copy of them
+// stays to stand in: a window and a sixteenth at most.
 class MapTiles {
 public:
     static constexpr int TileSize = 128; // device pixels a side
+    // The old pieces kept to stand in while a new size is drawn have this
+    // many times fewer pixels across and down.
+    static constexpr int CoarseFactor = 4;
 
     MapTiles();
     ~MapTiles();
@@ -77,6 +85,14 @@ public:
     // the default draws anything quicker at once.
     void setQuickDrawMs(double ms) { m_quickDrawMs = ms; }
 
+    // A stand-in leaves the drawing of the new size to be started once its
+    // frame is on its way to the screen: the owner calls
+    // startDeferredDrawing() then. The old pieces are then kept only as a
+    // coarse copy (CoarseFactor), to stand in for any paint until the new
+    // ones are ready, and their memory goes to the new ones.
+    bool hasDeferredDrawing() const { return m_deferred.vectors != nullptr; }
+    void startDeferredDrawing();
+
     // Joins the drawing ahead under way, if any, until it is done; its
     // pieces are then kept, ready for the next paint.
     void awaitDrawingAhead() { finishJob(true); }
@@ -103,8 +119,12 @@ private:
     // Pieces of one size of the map.
     struct Level {
         const MapVectors *vectors = nullptr;
-        QSizeF size; // the map's size in device pixels
-        QPointF phase; // the fraction of a device pixel at which the map starts
+        QSizeF size; // the map's size in the level's pixels
+        QPointF phase; // the fraction of a pixel at which the map starts
+        // Device pixels a pixel of the level stands for: CoarseFactor for
+        // the coarse copy kept to stand in while the next size is drawn.
+        double scale = 1;
+        QRect valid; // the pixels of the grid holding the map, if not all
         std::vector<std::unique_ptr<Tile>> tiles;
     };
     struct Job;
@@ -128,8 +148,17 @@ private:
     void noteCost(const Job &job);
     QImage takeImage();
 
+    struct Deferred {
+        const MapVectors *vectors = nullptr;
+        QSizeF size;
+        QPointF origin;
+        QRect view;
+    };
+    void keepCoarseLevel();
+
     Level m_level;
     std::shared_ptr<Job> m_job;
+    Deferred m_deferred;
     std::vector<QImage> m_spare; // images of forgotten pieces, for new ones
     std::function<void()> m_ready;
     quint64 m_paints = 0;

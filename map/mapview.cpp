@@ -339,6 +339,12 @@ void MapView::paintEvent(QPaintEvent *event)
         for (const QRect &r : event->region() - QRegion(inside))
             painter.fillRect(r, Colours::white());
         m_picture.draw(painter, target, rect(), event->region());
+        // The sharp outlines of a new size are drawn once this frame, with
+        // the old ones standing in, is on its way to the screen.
+        if (m_picture.hasDeferredDrawing()) {
+            QMetaObject::invokeMethod(
+                this, [this] { m_picture.startDeferredDrawing(); }, Qt::QueuedConnection);
+        }
     }
 
     painter.setRenderHint(QPainter::TextAntialiasing, true);

@@ -310,7 +310,7 @@ void MapVectorsTest::aNewSizeEndsDrawnFromItsOwnPieces()
     // While the pieces of a new size are drawn ahead, the old ones stand in
     // (and every pixel is painted); once they are ready, the map is drawn
     // from them exactly.
-    const QSize view(400, 260);
+    const QSize view(800, 500);
     const QRectF fitted(0, 0, view.width(), view.height());
     MapTiles tiles;
     tiles.setStraightFrom(1e9);
@@ -320,12 +320,28 @@ void MapVectorsTest::aNewSizeEndsDrawnFromItsOwnPieces()
     drawnFromPieces(tiles, m_vectors, view, fitted, 2);
 
     const QRectF grown(-10, -5, view.width() + 33.3, view.height() + 33.3);
-    const QImage standIn = drawnFromPieces(tiles, m_vectors, view, grown, 2, {}, Qt::magenta);
+    const auto paintsEverything = [](const QImage &image) {
+        for (int y = 0; y < image.height(); y += 7) {
+            for (int x = 0; x < image.width(); x += 7) {
+                if (image.pixel(x, y) == QColor(Qt::magenta).rgb())
+                    return false;
+            }
+        }
+        return true;
+    };
+    const qint64 oneSize = tiles.bytes();
+    QVERIFY(paintsEverything(drawnFromPieces(tiles, m_vectors, view, grown, 2, {}, Qt::magenta)));
     QVERIFY(tiles.isStandingIn());
-    for (int y = 0; y < standIn.height(); y += 7) {
-        for (int x = 0; x < standIn.width(); x += 7)
-            QVERIFY(standIn.pixel(x, y) != QColor(Qt::magenta).rgb());
-    }
+    // Once the frame is out, the new size is drawn with the old pieces'
+    // memory, a coarse copy of them standing in meanwhile.
+    QVERIFY(tiles.hasDeferredDrawing());
+    tiles.startDeferredDrawing();
+    QVERIFY2(tiles.bytes() <= oneSize * 14 / 10,
+        qPrintable(QStringLiteral("%1 of %2").arg(tiles.bytes()).arg(oneSize)));
+    const QRectF further(-12, -6, view.width() + 40, view.height() + 40);
+    const QImage coarse = drawnFromPieces(tiles, m_vectors, view, further, 2, {}, Qt::magenta);
+    QVERIFY(tiles.isStandingIn() || readies.load() > 0);
+    QVERIFY(paintsEverything(coarse));
     QTRY_COMPARE(readies.load(), 1);
     const QImage sharp = drawnFromPieces(tiles, m_vectors, view, grown, 2);
     QVERIFY(!tiles.isStandingIn());
