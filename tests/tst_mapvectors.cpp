@@ -129,6 +129,17 @@ int differing(const QImage &a, const QImage &b, int tolerance = 8)
     return count;
 }
 
+// The map zoom times the view's width, its point at centre (shares of its
+// width and height) at the view's centre, moved by offGrid pixels.
+QRectF mapAround(const QSize &view, double zoom, const QPointF &centre, const QPointF &offGrid = {})
+{
+    const QSizeF size(view.width() * zoom, view.width() * zoom * PictureHeight / PictureWidth);
+    return QRectF(QPointF(view.width() / 2.0 - centre.x() * size.width(),
+                      view.height() / 2.0 - centre.y() * size.height())
+            + offGrid,
+        size);
+}
+
 } // namespace
 
 class MapVectorsTest : public QObject {
@@ -207,9 +218,7 @@ void MapVectorsTest::drawingOnlyTheVisiblePartChangesNothing()
     QFETCH(double, zoom);
     QFETCH(QPointF, centre);
     const QSize view(480, 300);
-    const QSizeF size(view.width() * zoom, view.width() * zoom * PictureHeight / PictureWidth);
-    const QRectF target(view.width() / 2.0 - centre.x() * size.width(),
-        view.height() / 2.0 - centre.y() * size.height(), size.width(), size.height());
+    const QRectF target = mapAround(view, zoom, centre);
 
     const QImage expected = drawnWhole(m_vectors, view, target);
     const QImage whole = drawn(m_vectors, view, target);
@@ -277,11 +286,8 @@ void MapVectorsTest::piecesKeptDrawTheSameMapAsDrawingStraight()
     QFETCH(qreal, ratio);
     QFETCH(QPointF, pan);
     const QSize view(400, 260);
-    const QSizeF size(view.width() * zoom, view.width() * zoom * PictureHeight / PictureWidth);
     // A start off the pixel grid, so that the pieces' grid is too.
-    const QRectF target(QPointF(view.width() / 2.0 - 0.45 * size.width() + 0.3,
-                            view.height() / 2.0 - 0.3 * size.height() + 0.7),
-        size);
+    const QRectF target = mapAround(view, zoom, QPointF(0.45, 0.3), QPointF(0.3, 0.7));
     MapTiles tiles;
     tiles.setStraightFrom(1e9); // pieces however sparse the outlines
     QCOMPARE(differing(drawnFromPieces(tiles, m_vectors, view, target, ratio),
@@ -378,10 +384,7 @@ void MapVectorsTest::sparseOutlinesDrawnInBandsMatchDrawingStraight()
     QFETCH(double, zoom);
     QFETCH(qreal, ratio);
     const QSize view(700, 480);
-    const QSizeF size(view.width() * zoom, view.width() * zoom * PictureHeight / PictureWidth);
-    const QRectF target(QPointF(view.width() / 2.0 - 0.31 * size.width() + 0.3,
-                            view.height() / 2.0 - 0.42 * size.height() + 0.7),
-        size);
+    const QRectF target = mapAround(view, zoom, QPointF(0.31, 0.42), QPointF(0.3, 0.7));
     MapTiles tiles;
     tiles.setStraightFrom(0);
     QCOMPARE(differing(drawnFromPieces(tiles, m_vectors, view, target, ratio, {}, Qt::magenta),
