@@ -294,6 +294,21 @@ void MapTiles::shareWork(const std::function<void()> &work)
     }
 }
 
+bool MapTiles::Block::take(const Level &level)
+{
+    span = QRect();
+    for (const auto &tile : level.tiles)
+        span |= QRect(tile->index, QSize(1, 1));
+    if (qint64(span.width()) * span.height() != qint64(level.tiles.size()))
+        return false;
+    pieces.assign(size_t(span.width()) * size_t(span.height()), nullptr);
+    for (const auto &tile : level.tiles) {
+        const QPoint at = tile->index - span.topLeft();
+        pieces[size_t(at.y()) * size_t(span.width()) + size_t(at.x())] = tile.get();
+    }
+    return true;
+}
+
 void MapTiles::startDeferredDrawing()
 {
     const Deferred deferred = std::exchange(m_deferred, Deferred());
@@ -313,21 +328,10 @@ void MapTiles::keepCoarseLevel()
     if (m_level.scale != 1 || m_level.tiles.empty())
         return;
     const Level &old = m_level;
-    QRect span;
-    for (const auto &tile : old.tiles)
-        span |= QRect(tile->index, QSize(1, 1));
-    if (qint64(span.width()) * span.height() != qint64(old.tiles.size()))
+    Block block;
+    if (!block.take(old))
         return;
-    std::vector<const Tile *> grid(size_t(span.width()) * size_t(span.height()));
-    for (const auto &tile : old.tiles) {
-        const QPoint at = tile->index - span.topLeft();
-        grid[size_t(at.y()) * size_t(span.width()) + size_t(at.x())] = tile.get();
-    }
-    const auto oldTile = [&](int i, int j) -> const Tile * {
-        if (!span.contains(i, j))
-            return nullptr;
-        return grid[size_t(j - span.top()) * size_t(span.width()) + size_t(i - span.left())];
-    };
+    const QRect &span = block.span;
     constexpr int f = CoarseFactor;
     static_assert(f == 2 || f == 4, "a square of 4 or 16 pixels, summed without overflow");
     Level coarse;
@@ -360,7 +364,7 @@ void MapTiles::keepCoarseLevel()
                 const int line = oy - row * TileSize;
                 auto *out = reinterpret_cast<quint32 *>(tile.image.scanLine(y));
                 for (int c = 0; c < f; ++c) {
-                    const Tile *from = oldTile(f * tile.index.x() + c, row);
+                    const Tile *from = block.at(f * tile.index.x() + c, row);
                     if (!from)
                         continue;
                     std::array<const quint32 *, f> in {};
@@ -473,11 +477,10 @@ bool MapTiles::drawStandIn(QPainter &painter, const QPointF &origin, const QSize
     const auto edgeY = [&](int p) { return qRound(origin.y() + (p - old.phase.y()) * ky); };
     // The old pieces must form a whole block, and its place on the new
     // map cover all that is exposed.
-    QRect span;
-    for (const auto &tile : old.tiles)
-        span |= QRect(tile->index, QSize(1, 1));
-    if (qint64(span.width()) * span.height() != qint64(old.tiles.size()))
+    Block block;
+    if (!block.take(old))
         return false;
+    const QRect &span = block.span;
     const QRect valid =
         old.valid.isValid() ? old.valid : QRect(span.topLeft() * TileSize, span.size() * TileSize);
     const QRect covered(QPoint(edgeX(valid.left()), edgeY(valid.top())),
@@ -514,11 +517,6 @@ bool MapTiles::drawStandIn(QPainter &painter, const QPointF &origin, const QSize
     // Written straight into the pixels, each from the old piece's pixel
     // under its centre: one pass, with the columns worked out once for all
     // rows, on two cores where one is free.
-    std::vector<const Tile *> grid(size_t(span.width()) * size_t(span.height()));
-    for (const auto &tile : old.tiles) {
-        const QPoint at = tile->index - span.topLeft();
-        grid[size_t(at.y()) * size_t(span.width()) + size_t(at.x())] = tile.get();
-    }
     // The pixel of the old pieces' block under a device pixel's centre.
     const auto sourceOf = [](int device, double start, double k, double phase, int low, int high,
                               int first) {
@@ -577,7 +575,7 @@ bool MapTiles::drawStandIn(QPainter &painter, const QPointF &origin, const QSize
                     continue;
                 }
                 previous = sy;
-                const Tile *const *row = &grid[size_t(sy / TileSize) * size_t(span.width())];
+                const Tile *const *row = block.row(sy / TileSize);
                 for (const Run &run : part.runs) {
                     gather(out,
                         reinterpret_cast<const quint32 *>(

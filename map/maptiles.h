@@ -128,6 +128,19 @@ private:
         std::vector<std::unique_ptr<Tile>> tiles;
     };
     struct Job;
+    // A level's pieces where they form a whole block on the grid, by index.
+    struct Block {
+        QRect span; // the pieces' indices
+        std::vector<const Tile *> pieces; // row by row
+        // False where the level's pieces leave holes in their span.
+        bool take(const Level &level);
+        // The pieces of the span's k-th row, from its left.
+        const Tile *const *row(int k) const { return &pieces[size_t(k) * size_t(span.width())]; }
+        const Tile *at(int i, int j) const
+        {
+            return span.contains(i, j) ? row(j - span.top())[i - span.left()] : nullptr;
+        }
+    };
 
     void render(const std::shared_ptr<Job> &job);
     // Draws the outlines straight onto the painter's device, in two bands
