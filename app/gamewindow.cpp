@@ -2,17 +2,17 @@
 // SPDX-License-Identifier: MIT
 
 #include "app/gamewindow.h"
-#include "map/navigation.h"
+#include "map/model/navigation.h"
 
 #include "app/keys.h"
 #include "app/pages.h"
 #include "app/startupsettle.h"
 #include "app/textsurface.h"
 #include "app/windowplacement.h"
-#include "map/mapaccessible.h"
-#include "map/mapmover.h"
-#include "map/mappointerinput.h"
-#include "map/mapview.h"
+#include "map/view/mapaccessible.h"
+#include "map/view/mapmover.h"
+#include "map/view/mappointerinput.h"
+#include "map/view/mapview.h"
 #include "quiz/statistics.h"
 
 #include <QAccessible>

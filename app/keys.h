@@ -3,7 +3,7 @@
 
 #pragma once
 
-#include "map/markerfocus.h"
+#include "map/model/markerfocus.h"
 
 #include <QChar>
 

@@ -3,7 +3,7 @@
 
 #include "app/pages.h"
 
-#include "map/looks.h"
+#include "map/view/looks.h"
 
 namespace Veltrana::Pages {
 

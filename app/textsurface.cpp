@@ -4,7 +4,7 @@
 #include "app/textsurface.h"
 #include "app/surfaceaccessible.h"
 
-#include "map/looks.h"
+#include "map/view/looks.h"
 
 #include <QFontMetricsF>
 #include <QPaintEvent>

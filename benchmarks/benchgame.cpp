@@ -6,8 +6,8 @@
 #include "benchmarks/benchtools.h"
 
 #include "app/gamewindow.h"
-#include "map/mapmover.h"
-#include "map/mapview.h"
+#include "map/view/mapmover.h"
+#include "map/view/mapview.h"
 
 #include <QAction>
 #include <QCoreApplication>

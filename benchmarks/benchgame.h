@@ -3,8 +3,8 @@
 
 #pragma once
 
-#include "map/mappicture.h"
-#include "map/placement.h"
+#include "map/model/placement.h"
+#include "map/render/mappicture.h"
 
 #include <vector>
 

@@ -12,9 +12,9 @@
 
 #include "benchmarks/benchtools.h"
 
-#include "map/mappicture.h"
-#include "map/maptiles.h"
-#include "map/mapvectors.h"
+#include "map/render/mappicture.h"
+#include "map/render/maptiles.h"
+#include "map/render/mapvectors.h"
 
 #include <QGuiApplication>
 #include <QPainter>

@@ -13,8 +13,8 @@
 #include "benchmarks/benchtools.h"
 
 #include "app/gamewindow.h"
-#include "map/mappicture.h"
-#include "map/mapview.h"
+#include "map/render/mappicture.h"
+#include "map/view/mapview.h"
 
 #include <QApplication>
 #include <QKeyEvent>

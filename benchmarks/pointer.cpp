@@ -12,7 +12,7 @@
 #include "benchmarks/benchtools.h"
 
 #include "app/gamewindow.h"
-#include "map/mapview.h"
+#include "map/view/mapview.h"
 
 #include <QApplication>
 #include <QMouseEvent>

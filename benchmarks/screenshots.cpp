@@ -14,9 +14,9 @@
 #include "benchmarks/benchtools.h"
 
 #include "app/gamewindow.h"
-#include "map/mapmover.h"
-#include "map/mappicture.h"
-#include "map/mapview.h"
+#include "map/render/mappicture.h"
+#include "map/view/mapmover.h"
+#include "map/view/mapview.h"
 
 #include <QAction>
 #include <QApplication>

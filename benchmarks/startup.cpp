@@ -10,7 +10,7 @@
 
 #include "benchmarks/benchtools.h"
 
-#include "map/mappicture.h"
+#include "map/render/mappicture.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Veltrana developers
 // SPDX-License-Identifier: MIT
 
-#include "map/looks.h"
+#include "map/view/looks.h"
 
 #include <QApplication>
 #include <QFile>

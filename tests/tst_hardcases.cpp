@@ -8,7 +8,7 @@
 #include "app/gamewindow.h"
 #include "app/textsurface.h"
 #include "data/statedata.h"
-#include "map/mapview.h"
+#include "map/view/mapview.h"
 #include "tests/support/testsupport.h"
 
 #include <QAction>

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: MIT
 
 #include "app/gamewindow.h"
-#include "map/mapview.h"
+#include "map/view/mapview.h"
 #include "tests/support/testgame.h"
 #include "tests/support/testsupport.h"
 

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: MIT
 
 #include "data/statedata.h"
-#include "map/mapvectors.h"
+#include "map/render/mapvectors.h"
 
 #include <QColor>
 #include <QFile>

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Veltrana developers
 // SPDX-License-Identifier: MIT
 
-#include "map/mappicture.h"
+#include "map/render/mappicture.h"
 
 #include <QFile>
 #include <QImageWriter>

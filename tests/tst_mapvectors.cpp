@@ -1,9 +1,9 @@
 // SPDX-FileCopyrightText: 2026 The Veltrana developers
 // SPDX-License-Identifier: MIT
 
-#include "map/mappicture.h"
-#include "map/maptiles.h"
-#include "map/mapvectors.h"
+#include "map/render/mappicture.h"
+#include "map/render/maptiles.h"
+#include "map/render/mapvectors.h"
 
 #include <QFile>
 #include <QPainter>

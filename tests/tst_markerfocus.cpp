@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: MIT
 
 #include "data/statedata.h"
-#include "map/markerfocus.h"
-#include "map/placement.h"
+#include "map/model/markerfocus.h"
+#include "map/model/placement.h"
 
 #include <QTest>
 

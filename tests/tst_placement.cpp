@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The Veltrana developers
 // SPDX-License-Identifier: MIT
 
-#include "map/navigation.h"
-#include "map/placement.h"
+#include "map/model/navigation.h"
+#include "map/model/placement.h"
 
 #include <QTest>
 

@@ -19,9 +19,9 @@
 #include "app/gamewindow.h"
 #include "app/textsurface.h"
 #include "data/statedata.h"
-#include "map/mapmover.h"
-#include "map/mapview.h"
-#include "map/navigation.h"
+#include "map/model/navigation.h"
+#include "map/view/mapmover.h"
+#include "map/view/mapview.h"
 #include "tests/support/testsupport.h"
 
 #include <QAction>

@@ -4,7 +4,7 @@
 #include "app/gamewindow.h"
 #include "app/startupsettle.h"
 #include "app/textsurface.h"
-#include "map/mapview.h"
+#include "map/view/mapview.h"
 
 #include <QLineEdit>
 #include <QScreen>

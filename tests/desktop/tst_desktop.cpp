@@ -5,10 +5,10 @@
 #include "app/textsurface.h"
 #include "app/windowplacement.h"
 #include "data/statedata.h"
-#include "map/mapmover.h"
-#include "map/mapview.h"
-#include "map/navigation.h"
-#include "map/placement.h"
+#include "map/model/navigation.h"
+#include "map/model/placement.h"
+#include "map/view/mapmover.h"
+#include "map/view/mapview.h"
 #include "tests/desktop/desktoptools.h"
 
 #include <QAction>

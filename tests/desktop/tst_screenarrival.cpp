@@ -4,7 +4,7 @@
 #include "app/gamewindow.h"
 #include "app/textsurface.h"
 #include "app/windowplacement.h"
-#include "map/mapview.h"
+#include "map/view/mapview.h"
 #include "tests/desktop/desktoptools.h"
 
 #include <QGuiApplication>

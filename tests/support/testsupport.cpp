@@ -4,8 +4,8 @@
 #include "tests/support/testsupport.h"
 
 #include "data/statedata.h"
-#include "map/mapview.h"
-#include "map/placement.h"
+#include "map/model/placement.h"
+#include "map/view/mapview.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -2,9 +2,9 @@
 # SPDX-FileCopyrightText: 2026 The Veltrana developers
 # SPDX-License-Identifier: MIT
 #
-# Regenerates the game's map picture, map/assets/usmap.jpg, the same map as
-# vector data, map/assets/usmap.vec, and the table of state fill colours
-# beside them, map/assets/state-colours.txt.
+# Regenerates the game's map picture, map/source/assets/usmap.jpg, the same map as
+# vector data, map/source/assets/usmap.vec, and the table of state fill colours
+# beside them, map/source/assets/state-colours.txt.
 #
 #   tools/mapgen/generate.sh [--preview FILE.png]
 #
@@ -13,7 +13,7 @@
 set -eu
 
 here=$(cd "$(dirname "$0")" && pwd)
-assets=$(cd "$here/../../map/assets" && pwd)
+assets=$(cd "$here/../../map/source/assets" && pwd)
 preview=
 if [ "${1:-}" = --preview ]; then
     preview=$(realpath -m "${2:?--preview needs a file name}")

@@ -1,10 +1,10 @@
 // SPDX-FileCopyrightText: 2026 The Veltrana developers
 // SPDX-License-Identifier: MIT
 
-#include "map/mappointerinput.h"
+#include "map/view/mappointerinput.h"
 
-#include "map/mapview.h"
-#include "map/navigation.h"
+#include "map/model/navigation.h"
+#include "map/view/mapview.h"
 
 #include <QApplication>
 #include <QGestureEvent>

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Veltrana developers
 // SPDX-License-Identifier: MIT
 
-#include "map/placement.h"
+#include "map/model/placement.h"
 
 #include <QStringList>
 

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Veltrana developers
 // SPDX-License-Identifier: MIT
 
-#include "map/jpegreader.h"
+#include "map/source/jpegreader.h"
 
 #include <algorithm>
 #include <csetjmp>

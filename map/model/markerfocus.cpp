@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Veltrana developers
 // SPDX-License-Identifier: MIT
 
-#include "map/markerfocus.h"
+#include "map/model/markerfocus.h"
 
 #include <algorithm>
 #include <cmath>

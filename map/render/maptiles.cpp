@@ -1,10 +1,10 @@
 // SPDX-FileCopyrightText: 2026 The Veltrana developers
 // SPDX-License-Identifier: MIT
 
-#include "map/maptiles.h"
+#include "map/render/maptiles.h"
 
-#include "map/mapdrawing.h"
-#include "map/mapvectors.h"
+#include "map/render/mapdrawing.h"
+#include "map/render/mapvectors.h"
 
 #include <QElapsedTimer>
 #include <QPainter>

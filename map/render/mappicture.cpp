@@ -1,9 +1,9 @@
 // SPDX-FileCopyrightText: 2026 The Veltrana developers
 // SPDX-License-Identifier: MIT
 
-#include "map/mappicture.h"
+#include "map/render/mappicture.h"
 
-#include "map/mapdrawing.h"
+#include "map/render/mapdrawing.h"
 
 #include <QFileInfo>
 #include <QPainter>

@@ -4,10 +4,10 @@
 #pragma once
 
 #include "data/statedata.h"
-#include "map/looks.h"
-#include "map/mappicture.h"
-#include "map/markerfocus.h"
-#include "map/placement.h"
+#include "map/model/markerfocus.h"
+#include "map/model/placement.h"
+#include "map/render/mappicture.h"
+#include "map/view/looks.h"
 
 #include <QColor>
 #include <QFont>

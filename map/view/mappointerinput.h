@@ -3,7 +3,7 @@
 
 #pragma once
 
-#include "map/placement.h"
+#include "map/model/placement.h"
 
 #include <QCursor>
 #include <QObject>

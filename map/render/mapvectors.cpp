@@ -1,10 +1,10 @@
 // SPDX-FileCopyrightText: 2026 The Veltrana developers
 // SPDX-License-Identifier: MIT
 
-#include "map/mapvectors.h"
+#include "map/render/mapvectors.h"
 
 #include "data/statedata.h"
-#include "map/mapdrawing.h"
+#include "map/render/mapdrawing.h"
 
 #include <QPainter>
 #include <QPainterPath>

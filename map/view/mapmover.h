@@ -3,7 +3,7 @@
 
 #pragma once
 
-#include "map/maprect.h"
+#include "map/model/maprect.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,10 +1,10 @@
 // SPDX-FileCopyrightText: 2026 The Veltrana developers
 // SPDX-License-Identifier: MIT
 
-#include "map/mapaccessible.h"
+#include "map/view/mapaccessible.h"
 
 #include "data/statedata.h"
-#include "map/mapview.h"
+#include "map/view/mapview.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>

@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The Veltrana developers
 // SPDX-License-Identifier: MIT
 
-#include "map/mapview.h"
-#include "map/mapaccessible.h"
+#include "map/view/mapview.h"
+#include "map/view/mapaccessible.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>

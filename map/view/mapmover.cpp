@@ -1,11 +1,11 @@
 // SPDX-FileCopyrightText: 2026 The Veltrana developers
 // SPDX-License-Identifier: MIT
 
-#include "map/mapmover.h"
+#include "map/view/mapmover.h"
 
 #include "data/statedata.h"
-#include "map/mapview.h"
-#include "map/navigation.h"
+#include "map/model/navigation.h"
+#include "map/view/mapview.h"
 
 #include <QCoreApplication>
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "data/statedata.h"
-#include "map/placement.h"
+#include "map/model/placement.h"
 
 #include <array>
 #include <bitset>

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Veltrana developers
 // SPDX-License-Identifier: MIT
 
-#include "map/mapdrawing.h"
+#include "map/render/mapdrawing.h"
 
 #include <QFile>
 #include <QImage>

@@ -3,9 +3,9 @@
 
 #pragma once
 
-#include "map/jpegreader.h"
-#include "map/maptiles.h"
-#include "map/mapvectors.h"
+#include "map/render/maptiles.h"
+#include "map/render/mapvectors.h"
+#include "map/source/jpegreader.h"
 
 #include <QByteArray>
 #include <QImage>
