@@ -181,6 +181,9 @@ void GameWindow::firstActivation()
     selectMode(Mode::States);
     if (WindowPlacement::isUsable(screen()))
         m_settle->startCounting();
+    // The map's tiles, drawn ahead since the first resize, are finished
+    // here, so that its first paint only copies them.
+    m_map->finishDrawingAhead();
     m_map->setGroundOnly(false);
     Q_EMIT startupFinished();
 }

@@ -82,7 +82,7 @@ std::vector<MapRect> centredZoomLevels(GameWindow &window)
 void settleSharp(const MapView &map)
 {
     settle();
-    while (map.picture().isStandingIn()) {
+    while (map.renderer().isShowingStandIn()) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
         settle();
     }

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "map/model/placement.h"
-#include "map/render/mappicture.h"
+#include "map/render/maprenderer.h"
 
 #include <vector>
 
@@ -47,16 +47,16 @@ void settleSharp(const MapView &map);
 void restoreMap(GameWindow &window, const MapRect &rect);
 
 // What the map was last drawn from, in a word.
-inline const char *sourceName(MapPicture::Source source)
+inline const char *sourceName(MapRenderer::Source source)
 {
     switch (source) {
-    case MapPicture::Source::Picture:
+    case MapRenderer::Source::Picture:
         return "picture";
-    case MapPicture::Source::Vectors:
+    case MapRenderer::Source::Outlines:
         return "outlines";
-    case MapPicture::Source::Ground:
+    case MapRenderer::Source::Ground:
         return "ground";
-    case MapPicture::Source::None:
+    case MapRenderer::Source::None:
         break;
     }
     return "-";

@@ -12,7 +12,7 @@
 #include "benchmarks/benchtools.h"
 
 #include "app/gamewindow.h"
-#include "map/render/mappicture.h"
+#include "map/render/maprenderer.h"
 #include "map/view/mapview.h"
 
 #include <QApplication>
@@ -67,7 +67,7 @@ int main(int argc, char *argv[])
                 (long long)shown, framePaintMs, mem.peakKb, window.width(), window.height(),
                 double(map.width) / double(TwipsPerPixel),
                 double(map.height) / double(TwipsPerPixel), window.devicePixelRatio(),
-                Bench::sourceName(window.mapView()->picture().lastSource()));
+                Bench::sourceName(window.mapView()->renderer().lastSource()));
             std::fflush(stdout);
             _exit(0);
         });

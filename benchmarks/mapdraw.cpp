@@ -3,7 +3,7 @@
 
 // Map drawing benchmark: what one paint of the whole map view costs when
 // drawn from the picture, from the outlines straight onto the screen, and
-// from the outlines' pieces kept drawn (all of them drawn anew after a zoom,
+// from the outlines' tiles kept drawn (all of them drawn anew after a zoom,
 // a pan that brings new ones into view, two marker boxes copied from them),
 // at 1, 4, 16 and 64 times the fitted width, on a full-HD window at device
 // pixel ratio 1 and 2 and a 4K window at ratio 1, offscreen. Also the
@@ -12,9 +12,10 @@
 
 #include "benchmarks/benchtools.h"
 
-#include "map/render/mappicture.h"
-#include "map/render/maptiles.h"
-#include "map/render/mapvectors.h"
+#include "map/render/maprenderer.h"
+#include "map/render/outlinepainter.h"
+#include "map/render/outlinerenderer.h"
+#include "map/source/outlines.h"
 
 #include <QGuiApplication>
 #include <QPainter>
@@ -93,18 +94,18 @@ int main(int argc, char *argv[])
     if (const int i = int(args.indexOf(QStringLiteral("--rounds"))); i > 0 && i + 1 < args.size())
         rounds = std::max(1, args.at(i + 1).toInt());
 
-    MapVectors vectors;
-    const double parseMs = timed(rounds, [&] { vectors.load(); }).ms;
+    const auto outlines = std::make_shared<MapOutlines>();
+    const double parseMs = timed(rounds, [&] { outlines->load(); }).ms;
     std::printf("Map drawing, %d rounds; outlines: %d points, read in %.2f ms\n", rounds,
-        vectors.pointCount(), parseMs);
+        outlines->pointCount(), parseMs);
     std::printf("  Whole view from the picture, from the outlines straight, from the outlines' "
-                "pieces all drawn anew\n  (processor time of all threads in brackets), a 67-pixel "
-                "pan from the pieces kept, two marker boxes\n");
+                "tiles all drawn anew\n  (processor time of all threads in brackets), a 67-pixel "
+                "pan from the tiles kept, two marker boxes\n");
     std::printf("  %-16s %-5s %9s %-9s %9s %9s %18s %16s %9s %9s %9s\n", "view", "zoom", "device",
-        "game uses", "picture", "outlines", "pieces anew", "pieces, pan", "stand-in", "2 boxes",
+        "game uses", "picture", "outlines", "tiles anew", "tiles, pan", "stand-in", "2 boxes",
         "2 boxes");
     std::printf("  %-16s %-5s %9s %-9s %9s %9s %18s %16s %9s %9s %9s\n", "", "", "width", "", "",
-        "", "", "", "", "picture", "pieces");
+        "", "", "", "", "picture", "tiles");
 
     struct Screen {
         QSize view;
@@ -120,10 +121,10 @@ int main(int argc, char *argv[])
         image.setDevicePixelRatio(ratio);
         for (const double zoom : {1.0, 4.0, 16.0, 64.0}) {
             const QRectF target = centred(zoom);
-            MapPicture picture;
+            MapRenderer picture;
             picture.load();
             const bool usesPicture =
-                picture.sourceFor(target.size() * ratio) == MapPicture::Source::Picture;
+                picture.sourceFor(target.size() * ratio) == MapRenderer::Source::Picture;
             const auto drawPicture = [&](const QRegion &area) {
                 QPainter p(&image);
                 p.setClipRegion(area);
@@ -132,16 +133,16 @@ int main(int argc, char *argv[])
             const auto drawOutlines = [&](const QRegion &area) {
                 QPainter p(&image);
                 p.setClipRegion(area);
-                vectors.draw(p, target, area);
+                OutlinePainter::draw(p, *outlines, target, area);
             };
-            MapTiles tiles;
-            const auto drawPieces = [&](const QRectF &at, const QRegion &area) {
+            OutlineRenderer tiles;
+            const auto drawTiles = [&](const QRectF &at, const QRegion &area) {
                 QPainter p(&image);
                 p.setClipRegion(area);
-                tiles.draw(p, vectors, at, QRectF(whole.boundingRect()), area);
+                tiles.draw(p, outlines, at, QRectF(whole.boundingRect()), area);
             };
             // The picture only where the game draws it; a warm-up paint
-            // decodes its copy first.
+            // decodes its part first.
             Timing pictureWhole, pictureBoxes;
             if (usesPicture) {
                 drawPicture(whole);
@@ -150,26 +151,26 @@ int main(int argc, char *argv[])
             }
             const Timing outlines = timed(rounds, [&] { drawOutlines(whole); });
             const Timing anew = timed(
-                rounds, [&] { drawPieces(target, whole); }, [&] { tiles.clear(); });
+                rounds, [&] { drawTiles(target, whole); }, [&] { tiles.clear(); });
             // As "6" moves the map: the whole view is repainted, from the
-            // pieces kept where they are still in view.
+            // tiles kept where they are still in view.
             const QRectF moved = target.translated(-1000.0 / 15.0, 0);
             const Timing pan = timed(
-                rounds, [&] { drawPieces(moved, whole); },
+                rounds, [&] { drawTiles(moved, whole); },
                 [&] {
                     tiles.clear();
-                    drawPieces(target, whole);
+                    drawTiles(target, whole);
                 });
-            // As "+" grows the map: the pieces kept stand in, stretched.
+            // As "+" grows the map: the tiles kept stand in, stretched.
             const QRectF grown(target.topLeft(), target.size() + QSizeF(500.0 / 15, 500.0 / 15));
             const Timing standIn = timed(
-                rounds, [&] { drawPieces(grown, whole); },
+                rounds, [&] { drawTiles(grown, whole); },
                 [&] {
                     tiles.clear();
-                    drawPieces(target, whole);
+                    drawTiles(target, whole);
                 });
-            drawPieces(target, whole);
-            const Timing pieceBoxes = timed(rounds, [&] { drawPieces(target, boxes); });
+            drawTiles(target, whole);
+            const Timing tileBoxes = timed(rounds, [&] { drawTiles(target, boxes); });
             const auto figure = [](bool shown, double ms) {
                 return shown ? QString::asprintf("%6.2f ms", ms) : QStringLiteral("        -");
             };
@@ -179,14 +180,14 @@ int main(int argc, char *argv[])
                 usesPicture ? "picture" : "outlines",
                 qPrintable(figure(usesPicture, pictureWhole.ms)), outlines.ms, anew.ms, anew.cpuMs,
                 pan.ms, pan.cpuMs, standIn.ms, qPrintable(figure(usesPicture, pictureBoxes.ms)),
-                pieceBoxes.ms);
+                tileBoxes.ms);
         }
     }
     View = QSize(1920, 1061);
     const QRegion whole(QRect(QPoint(0, 0), View));
 
     // Do the outlines look like the picture at the fitted size?
-    MapPicture picture;
+    MapRenderer picture;
     picture.load();
     QImage fromPicture(View, QImage::Format_RGB32);
     QImage fromOutlines(View, QImage::Format_RGB32);
@@ -196,7 +197,7 @@ int main(int argc, char *argv[])
     }
     {
         QPainter p(&fromOutlines);
-        vectors.draw(p, centred(1), whole);
+        OutlinePainter::draw(p, *outlines, centred(1), whole);
     }
     std::printf("  fitted at ratio 1: pixels differing by more than 24 of 255 between picture and "
                 "outlines: %.2f%%, by more than 64: %.2f%%\n",

@@ -13,7 +13,7 @@
 #include "benchmarks/benchtools.h"
 
 #include "app/gamewindow.h"
-#include "map/render/mappicture.h"
+#include "map/render/maprenderer.h"
 #include "map/view/mapview.h"
 
 #include <QApplication>
@@ -38,7 +38,7 @@ int main(int argc, char *argv[])
             "  %-22s peak %6.1f MB   now %6.1f MB   map width %7.0f px, drawn from the %s\n", when,
             mem.peakKb / 1024.0, mem.currentKb / 1024.0,
             double(window.mapView()->mapRect().width) / double(TwipsPerPixel),
-            sourceName(window.mapView()->picture().lastSource()));
+            sourceName(window.mapView()->renderer().lastSource()));
     };
     std::printf("Resident memory, window %dx%d, device pixel ratio %.2f\n", window.width(),
         window.height(), window.devicePixelRatio());

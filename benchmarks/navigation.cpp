@@ -23,7 +23,7 @@
 #include "benchmarks/benchtools.h"
 
 #include "app/gamewindow.h"
-#include "map/render/mappicture.h"
+#include "map/render/maprenderer.h"
 #include "map/view/mapview.h"
 
 #include <QApplication>
@@ -94,14 +94,14 @@ int main(int argc, char *argv[])
         std::vector<double> plus, six, plusSharp, sixSharp, tab, arrow, enter;
         std::vector<double> tabMoves; // whether the Tab moved the map
         std::vector<double> paints, paintMs, share;
-        MapPicture::Source source = MapPicture::Source::None;
+        MapRenderer::Source source = MapRenderer::Source::None;
     };
     std::vector<Figures> figures(factors.size());
     constexpr int WarmUps = 2;
     for (int round = 0; round < WarmUps + rounds; ++round) {
         for (size_t k = 0; k < factors.size(); ++k) {
             restoreMap(window, rects[k]);
-            figures[k].source = window.mapView()->picture().lastSource();
+            figures[k].source = window.mapView()->renderer().lastSource();
             const Step plus = typeKey(window, frames, QLatin1Char('+'));
             restoreMap(window, rects[k]);
             const Step six = typeKey(window, frames, QLatin1Char('6'));

@@ -14,7 +14,7 @@
 #include "benchmarks/benchtools.h"
 
 #include "app/gamewindow.h"
-#include "map/render/mappicture.h"
+#include "map/render/maprenderer.h"
 #include "map/view/mapmover.h"
 #include "map/view/mapview.h"
 
@@ -41,7 +41,7 @@ bool save(GameWindow &window, const QDir &folder, const QString &name)
         saved ? "saved" : "could not save", qPrintable(path), window.width(), window.height(),
         shot.width(), shot.height(),
         double(window.mapView()->mapRect().width) / double(TwipsPerPixel),
-        Bench::sourceName(window.mapView()->picture().lastSource()));
+        Bench::sourceName(window.mapView()->renderer().lastSource()));
     return saved;
 }
 

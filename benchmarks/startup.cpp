@@ -10,7 +10,7 @@
 
 #include "benchmarks/benchtools.h"
 
-#include "map/render/mappicture.h"
+#include "map/render/maprenderer.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -115,11 +115,11 @@ std::vector<double> collect(const Series &s, const std::function<double(const Ru
 void printDecoding(const QString &fittedMap, double ratio)
 {
     const QStringList sides = fittedMap.split(QLatin1Char('x'));
-    Veltrana::MapPicture picture;
+    Veltrana::MapRenderer picture;
     if (sides.size() != 2 || !picture.load())
         return;
     const QSizeF device = QSizeF(sides[0].toDouble(), sides[1].toDouble()) * std::max(1.0, ratio);
-    if (picture.sourceFor(device) != Veltrana::MapPicture::Source::Picture) {
+    if (picture.sourceFor(device) != Veltrana::MapRenderer::Source::Picture) {
         std::printf("the fitted %s map is drawn from the outlines: no picture decoding\n",
             qPrintable(fittedMap));
         return;

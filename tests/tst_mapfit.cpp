@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: MIT
 
 #include "data/statedata.h"
-#include "map/render/mapvectors.h"
+#include "map/source/outlines.h"
 
 #include <QColor>
 #include <QFile>
@@ -60,10 +60,10 @@ QPointF anchorPoint(int i)
 }
 
 // Even-odd rule over all the rings of a state, as its fill is drawn.
-bool outlineContains(const MapVectors::Layer &state, const QPointF &p)
+bool outlineContains(const MapOutlines::Layer &state, const QPointF &p)
 {
     bool inside = false;
-    for (const MapVectors::Path &ring : state.paths) {
+    for (const MapOutlines::Path &ring : state.paths) {
         const std::vector<QPointF> &v = ring.points;
         for (size_t i = 0, j = v.size() - 1; i < v.size(); j = i++) {
             if ((v[i].y() > p.y()) != (v[j].y() > p.y())
@@ -75,10 +75,10 @@ bool outlineContains(const MapVectors::Layer &state, const QPointF &p)
     return inside;
 }
 
-double outlineDistance(const MapVectors::Layer &state, const QPointF &p)
+double outlineDistance(const MapOutlines::Layer &state, const QPointF &p)
 {
     double best = 1e300;
-    for (const MapVectors::Path &ring : state.paths) {
+    for (const MapOutlines::Path &ring : state.paths) {
         const std::vector<QPointF> &v = ring.points;
         for (size_t i = 0, j = v.size() - 1; i < v.size(); j = i++) {
             const QPointF d = v[i] - v[j];
@@ -94,7 +94,7 @@ double outlineDistance(const MapVectors::Layer &state, const QPointF &p)
 }
 
 // The states whose outline holds p.
-QList<int> statesHolding(const MapVectors &vectors, const QPointF &p)
+QList<int> statesHolding(const MapOutlines &vectors, const QPointF &p)
 {
     QList<int> holding;
     for (int i = 1; i <= StateCount; ++i) {
@@ -169,7 +169,7 @@ private:
     QImage m_picture;
     QRgb m_colours[StateCount + 1] = {};
     QList<QRgb> m_palette;
-    MapVectors m_vectors;
+    MapOutlines m_vectors;
 };
 
 void MapFitTest::initTestCase()
@@ -227,7 +227,7 @@ void MapFitTest::theOutlinesHoldEveryStateInItsTabledColour()
 {
     QCOMPARE(m_vectors.sourceSize(), QSize(PictureWidth, PictureHeight));
     for (int i = 1; i <= StateCount; ++i) {
-        const MapVectors::Layer *state = m_vectors.stateLayer(i);
+        const MapOutlines::Layer *state = m_vectors.stateLayer(i);
         QVERIFY2(state && !state->paths.empty(), qPrintable(QString::number(i)));
         QCOMPARE(state->colour.rgb(), m_colours[i]);
     }

@@ -39,18 +39,15 @@ MapView::MapView(QWidget *parent)
 {
     MapAccessible::install();
     setAttribute(Qt::WA_OpaquePaintEvent, m_pictureVisible);
-    m_picture.load();
-    // Outlines drawn ahead for a new size replace the stand-in on screen.
-    m_picture.setReadyCallback([this] {
-        QMetaObject::invokeMethod(
-            this, [this] { repaintArea(QRegion(rect())); }, Qt::QueuedConnection);
-    });
+    m_renderer.load();
+    // Tiles drawn ahead for a new size replace the stand-in on screen.
+    connect(&m_renderer, &MapRenderer::frameReady, this, [this] { repaintArea(QRegion(rect())); });
     // The game window opens maximized and fits the map to itself, so the
-    // copy of the picture for a screen-sized map is decoded meanwhile, at
+    // part of the picture for a screen-sized map is decoded meanwhile, at
     // the screen's resolution.
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
         const QSizeF available = QSizeF(screen->availableSize()) * screen->devicePixelRatio();
-        m_picture.prepare(available, available);
+        m_renderer.decodeAhead(available, available);
     }
     for (Marker &m : m_markers)
         m.box = textBox(m.caption, m.fontSize);
@@ -115,11 +112,13 @@ void MapView::setGroundOnly(bool groundOnly)
     if (groundOnly == m_groundOnly)
         return;
     m_groundOnly = groundOnly;
-    // The outlines drawn ahead meanwhile are finished here with this
-    // thread's help, so that the map's first paint only copies them.
-    if (!groundOnly && m_pictureVisible)
-        m_picture.awaitOutlines();
     repaintArea(QRegion(rect()));
+}
+
+void MapView::finishDrawingAhead()
+{
+    if (m_pictureVisible)
+        m_renderer.finishDrawingAhead();
 }
 
 QRectF MapView::boxAt(const Marker &m, const QSize &box) const
@@ -338,13 +337,7 @@ void MapView::paintEvent(QPaintEvent *event)
             QPoint(int(std::floor(target.right())) - 1, int(std::floor(target.bottom())) - 1));
         for (const QRect &r : event->region() - QRegion(inside))
             painter.fillRect(r, Colours::white());
-        m_picture.draw(painter, target, rect(), event->region());
-        // The sharp outlines of a new size are drawn once this frame, with
-        // the old ones standing in, is on its way to the screen.
-        if (m_picture.hasDeferredDrawing()) {
-            QMetaObject::invokeMethod(
-                this, [this] { m_picture.startDeferredDrawing(); }, Qt::QueuedConnection);
-        }
+        m_renderer.draw(painter, target, rect(), event->region());
     }
 
     painter.setRenderHint(QPainter::TextAntialiasing, true);
@@ -359,16 +352,15 @@ void MapView::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     // A map not placed yet (a window still starting shows only the ground
     // until it fits the map), or fitted to the view, is fitted again to the
-    // new size before its next paint: drawing its outlines starts now, on
-    // another thread, while the window is still being shown.
+    // new size before its next paint: drawing its tiles ahead starts now,
+    // on another thread, while the window is still being shown.
     const QSizeF old = QSizeF(event->oldSize()) * double(TwipsPerPixel);
     const bool fitted = m_groundOnly
         || (m_rect.left == 0 && m_rect.top == 0
             && ((m_rect.width == 0 && m_rect.height == 0)
                 || (double(m_rect.width) == old.width() && double(m_rect.height) == old.height())));
     if (m_pictureVisible && fitted)
-        m_picture.prepareOutlines(
-            QRectF(QPointF(0, 0), QSizeF(size())), rect(), devicePixelRatioF());
+        m_renderer.drawAhead(QRectF(QPointF(0, 0), QSizeF(size())), rect(), devicePixelRatioF());
 }
 
 void MapView::paintLayer(QPainter &painter, const QRectF &exposed, bool questions) const

@@ -6,7 +6,7 @@
 #include "data/statedata.h"
 #include "map/model/markerfocus.h"
 #include "map/model/placement.h"
-#include "map/render/mappicture.h"
+#include "map/render/maprenderer.h"
 #include "map/view/looks.h"
 
 #include <QColor>
@@ -58,6 +58,11 @@ public:
     // shows its first frame at once and draws the map once, complete.
     bool isGroundOnly() const { return m_groundOnly; }
     void setGroundOnly(bool groundOnly);
+    // Finishes the drawing ahead of the map's tiles on this thread as well,
+    // so that the next paint only copies them: start-up calls it before it
+    // shows the map fitted to the window, whose tiles began to be drawn
+    // ahead at the first resize.
+    void finishDrawingAhead();
 
     const Marker &marker(int i) const { return m_markers.at(size_t(i)); }
     // Caption, size and colour at once, in that order, then the marker is
@@ -106,7 +111,7 @@ public:
     static QFont markerFont(double points);
     static QSize textBox(const QString &caption, double points);
 
-    const MapPicture &picture() const { return m_picture; }
+    const MapRenderer &renderer() const { return m_renderer; }
 
     // The keyboard focus: the marker with the focus ring, or 0. The ring is
     // drawn around the marker wherever it stands and whatever it shows.
@@ -146,7 +151,7 @@ private:
     void paintLayer(QPainter &painter, const QRectF &exposed, bool questions) const;
     void paintFocusRing(QPainter &painter, const QRectF &exposed) const;
 
-    MapPicture m_picture;
+    MapRenderer m_renderer;
     MapRect m_rect;
     bool m_pictureVisible = true;
     bool m_groundOnly = false;

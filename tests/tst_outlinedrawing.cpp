@@ -1,9 +1,10 @@
 // SPDX-FileCopyrightText: 2026 The Veltrana developers
 // SPDX-License-Identifier: MIT
 
-#include "map/render/mappicture.h"
-#include "map/render/maptiles.h"
-#include "map/render/mapvectors.h"
+#include "map/render/maprenderer.h"
+#include "map/render/outlinepainter.h"
+#include "map/render/outlinerenderer.h"
+#include "map/source/outlines.h"
 
 #include <QFile>
 #include <QPainter>
@@ -50,7 +51,7 @@ int unmatchedDarkPixels(const QImage &from, const QImage &in)
     return unmatched;
 }
 
-QImage drawn(const MapVectors &vectors, const QSize &size, const QRectF &target, qreal ratio = 1,
+QImage drawn(const MapOutlines &outlines, const QSize &size, const QRectF &target, qreal ratio = 1,
     const QRegion &exposed = QRegion(), Qt::GlobalColor ground = Qt::magenta)
 {
     QImage image(size * ratio, QImage::Format_RGB32);
@@ -59,13 +60,13 @@ QImage drawn(const MapVectors &vectors, const QSize &size, const QRectF &target,
     QPainter p(&image);
     const QRegion area = exposed.isEmpty() ? QRegion(QRect(QPoint(0, 0), size)) : exposed;
     p.setClipRegion(area);
-    vectors.draw(p, target, area);
+    OutlinePainter::draw(p, outlines, target, area);
     return image;
 }
 
 // The whole map stretched by the painter's own transformation, nothing
 // clipped: what drawing only the visible part must look like.
-QImage drawnWhole(const MapVectors &vectors, const QSize &size, const QRectF &target)
+QImage drawnWhole(const MapOutlines &outlines, const QSize &size, const QRectF &target)
 {
     QImage image(size, QImage::Format_RGB32);
     image.fill(Qt::magenta);
@@ -76,10 +77,10 @@ QImage drawnWhole(const MapVectors &vectors, const QSize &size, const QRectF &ta
     const double kx = target.width() / PictureWidth;
     const double ky = target.height() / PictureHeight;
     const double scale = std::sqrt(kx * ky);
-    for (const MapVectors::Layer &layer : vectors.layers()) {
+    for (const MapOutlines::Layer &layer : outlines.layers()) {
         QPainterPath path;
         path.setFillRule(Qt::OddEvenFill);
-        for (const MapVectors::Path &line : layer.paths) {
+        for (const MapOutlines::Path &line : layer.paths) {
             QPolygonF polygon;
             for (const QPointF &point : line.points)
                 polygon.append(
@@ -88,33 +89,33 @@ QImage drawnWhole(const MapVectors &vectors, const QSize &size, const QRectF &ta
             if (line.closed)
                 path.closeSubpath();
         }
-        if (layer.kind == MapVectors::Layer::Fill) {
+        if (layer.kind == MapOutlines::Layer::Fill) {
             p.fillPath(path, layer.colour);
         } else {
-            const double width =
-                layer.border ? MapVectors::borderWidth(layer.width, scale) : layer.width * scale;
-            p.strokePath(path, MapVectors::pen(layer, width, 1));
+            const double width = layer.border ? OutlinePainter::borderWidth(layer.width, scale)
+                                              : layer.width * scale;
+            p.strokePath(path, OutlinePainter::pen(layer, width, 1));
         }
     }
     return image;
 }
 
-// The map drawn through kept pieces. On white ground, as in the game, the
+// The map drawn through kept tiles. On white ground, as in the game, the
 // map's edge pixels look the same whether or not the map covers them whole.
-QImage drawnFromPieces(MapTiles &tiles, const MapVectors &vectors, const QSize &size,
-    const QRectF &target, qreal ratio, const QRegion &exposed = QRegion(),
+QImage drawnFromTiles(OutlineRenderer &renderer, const std::shared_ptr<const MapOutlines> &outlines,
+    const QSize &size, const QRectF &target, qreal ratio, const QRegion &exposed = QRegion(),
     Qt::GlobalColor ground = Qt::white)
 {
     QImage image(size * ratio, QImage::Format_RGB32);
     image.setDevicePixelRatio(ratio);
     image.fill(ground);
     QPainter p(&image);
-    // Unclipped, the pieces are written straight into the image's pixels;
+    // Unclipped, the tiles are written straight into the image's pixels;
     // clipped, they are drawn through the painter.
     const QRegion area = exposed.isEmpty() ? QRegion(QRect(QPoint(0, 0), size)) : exposed;
     if (!exposed.isEmpty())
         p.setClipRegion(area);
-    tiles.draw(p, vectors, target, QRectF(QPointF(0, 0), size), area);
+    renderer.draw(p, outlines, target, QRectF(QPointF(0, 0), size), area);
     return image;
 }
 
@@ -142,7 +143,7 @@ QRectF mapAround(const QSize &view, double zoom, const QPointF &centre, const QP
 
 } // namespace
 
-class MapVectorsTest : public QObject {
+class OutlineDrawingTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -152,9 +153,9 @@ private Q_SLOTS:
     void drawingOnlyTheVisiblePartChangesNothing();
     void bordersKeepASensibleWidthOnScreen_data();
     void bordersKeepASensibleWidthOnScreen();
-    void piecesKeptDrawTheSameMapAsDrawingStraight_data();
-    void piecesKeptDrawTheSameMapAsDrawingStraight();
-    void aNewSizeEndsDrawnFromItsOwnPieces();
+    void tilesKeptDrawTheSameMapAsDrawingStraight_data();
+    void tilesKeptDrawTheSameMapAsDrawingStraight();
+    void aNewSizeEndsDrawnFromItsOwnTiles();
     void sparseOutlinesDrawnInBandsMatchDrawingStraight_data();
     void sparseOutlinesDrawnInBandsMatchDrawingStraight();
     void damagedDataIsRefused_data();
@@ -162,24 +163,24 @@ private Q_SLOTS:
 
 private:
     QByteArray m_bytes;
-    MapVectors m_vectors;
+    std::shared_ptr<MapOutlines> m_outlines = std::make_shared<MapOutlines>();
 };
 
-void MapVectorsTest::initTestCase()
+void OutlineDrawingTest::initTestCase()
 {
-    QFile file(MapVectors::defaultPath());
+    QFile file(MapOutlines::defaultPath());
     QVERIFY(file.open(QIODevice::ReadOnly));
     m_bytes = file.readAll();
-    QVERIFY2(m_vectors.parse(m_bytes), qPrintable(m_vectors.errorString()));
-    QCOMPARE(m_vectors.sourceSize(), QSize(PictureWidth, PictureHeight));
+    QVERIFY2(m_outlines->parse(m_bytes), qPrintable(m_outlines->errorString()));
+    QCOMPARE(m_outlines->sourceSize(), QSize(PictureWidth, PictureHeight));
 }
 
-void MapVectorsTest::theOutlinesAtThePicturesSizeLookLikeThePicture()
+void OutlineDrawingTest::theOutlinesAtThePicturesSizeLookLikeThePicture()
 {
     const QSize size(PictureWidth, PictureHeight);
-    const QImage outlines = drawn(m_vectors, size, QRectF(QPointF(0, 0), size));
+    const QImage outlines = drawn(*m_outlines, size, QRectF(QPointF(0, 0), size));
     QImage picture;
-    QVERIFY(picture.load(MapPicture::defaultPath()));
+    QVERIFY(picture.load(MapRenderer::defaultPath()));
     picture = picture.convertToFormat(QImage::Format_RGB32);
     QCOMPARE(picture.size(), size);
 
@@ -201,7 +202,7 @@ void MapVectorsTest::theOutlinesAtThePicturesSizeLookLikeThePicture()
     QCOMPARE(unmatchedDarkPixels(picture, outlines), 0);
 }
 
-void MapVectorsTest::drawingOnlyTheVisiblePartChangesNothing_data()
+void OutlineDrawingTest::drawingOnlyTheVisiblePartChangesNothing_data()
 {
     QTest::addColumn<double>("zoom");
     QTest::addColumn<QPointF>("centre"); // share of the map in the middle of the view
@@ -213,15 +214,15 @@ void MapVectorsTest::drawingOnlyTheVisiblePartChangesNothing_data()
     QTest::newRow("8 times, half off the map") << 8.0 << QPointF(0.99, 0.05);
 }
 
-void MapVectorsTest::drawingOnlyTheVisiblePartChangesNothing()
+void OutlineDrawingTest::drawingOnlyTheVisiblePartChangesNothing()
 {
     QFETCH(double, zoom);
     QFETCH(QPointF, centre);
     const QSize view(480, 300);
     const QRectF target = mapAround(view, zoom, centre);
 
-    const QImage expected = drawnWhole(m_vectors, view, target);
-    const QImage whole = drawn(m_vectors, view, target);
+    const QImage expected = drawnWhole(*m_outlines, view, target);
+    const QImage whole = drawn(*m_outlines, view, target);
     int largest = 0;
     for (int y = 0; y < view.height(); ++y) {
         for (int x = 0; x < view.width(); ++x)
@@ -231,7 +232,7 @@ void MapVectorsTest::drawingOnlyTheVisiblePartChangesNothing()
 
     // Repainting two marker boxes gives the same pixels as the whole view.
     const QRegion boxes = QRegion(37, 41, 83, 27) + QRegion(301, 170, 61, 27);
-    const QImage part = drawn(m_vectors, view, target, 1, boxes);
+    const QImage part = drawn(*m_outlines, view, target, 1, boxes);
     for (const QRect &r : boxes) {
         for (int y = r.top(); y <= r.bottom(); ++y) {
             for (int x = r.left(); x <= r.right(); ++x)
@@ -241,7 +242,7 @@ void MapVectorsTest::drawingOnlyTheVisiblePartChangesNothing()
     QCOMPARE(part.pixel(200, 120), QColor(Qt::magenta).rgb());
 }
 
-void MapVectorsTest::bordersKeepASensibleWidthOnScreen_data()
+void OutlineDrawingTest::bordersKeepASensibleWidthOnScreen_data()
 {
     QTest::addColumn<double>("scale"); // device pixels per picture pixel
     QTest::addColumn<double>("least");
@@ -257,16 +258,16 @@ void MapVectorsTest::bordersKeepASensibleWidthOnScreen_data()
     QTest::newRow("64 times on a 3x screen") << 111.6 << 4.0 << 12.0;
 }
 
-void MapVectorsTest::bordersKeepASensibleWidthOnScreen()
+void OutlineDrawingTest::bordersKeepASensibleWidthOnScreen()
 {
     QFETCH(double, scale);
     QFETCH(double, least);
     QFETCH(double, most);
-    const double width = MapVectors::borderWidth(2.6, scale);
+    const double width = OutlinePainter::borderWidth(2.6, scale);
     QVERIFY2(width >= least - 1e-9 && width <= most + 1e-9, qPrintable(QString::number(width)));
 }
 
-void MapVectorsTest::piecesKeptDrawTheSameMapAsDrawingStraight_data()
+void OutlineDrawingTest::tilesKeptDrawTheSameMapAsDrawingStraight_data()
 {
     QTest::addColumn<double>("zoom");
     QTest::addColumn<qreal>("ratio");
@@ -278,52 +279,52 @@ void MapVectorsTest::piecesKeptDrawTheSameMapAsDrawingStraight_data()
     QTest::newRow("64 times, ratio 2") << 64.0 << qreal(2) << QPointF(10, 10);
 }
 
-void MapVectorsTest::piecesKeptDrawTheSameMapAsDrawingStraight()
+void OutlineDrawingTest::tilesKeptDrawTheSameMapAsDrawingStraight()
 {
-    // Pieces meet without seams, the exposed part alone is painted, and a pan
+    // Tiles meet without seams, the exposed part alone is painted, and a pan
     // by whole device pixels moves them exactly.
     QFETCH(double, zoom);
     QFETCH(qreal, ratio);
     QFETCH(QPointF, pan);
     const QSize view(400, 260);
-    // A start off the pixel grid, so that the pieces' grid is too.
+    // A start off the pixel grid, so that the tiles' grid is too.
     const QRectF target = mapAround(view, zoom, QPointF(0.45, 0.3), QPointF(0.3, 0.7));
-    MapTiles tiles;
-    tiles.setStraightFrom(1e9); // pieces however sparse the outlines
-    QCOMPARE(differing(drawnFromPieces(tiles, m_vectors, view, target, ratio),
-                 drawn(m_vectors, view, target, ratio, {}, Qt::white)),
+    OutlineRenderer tiles;
+    tiles.setStraightFrom(1e9); // tiles however sparse the outlines
+    QCOMPARE(differing(drawnFromTiles(tiles, m_outlines, view, target, ratio),
+                 drawn(*m_outlines, view, target, ratio, {}, Qt::white)),
         0);
     QVERIFY(tiles.lastDrawn() > 0);
 
     const QRectF moved = target.translated(pan / ratio);
-    QCOMPARE(differing(drawnFromPieces(tiles, m_vectors, view, moved, ratio),
-                 drawn(m_vectors, view, moved, ratio, {}, Qt::white)),
+    QCOMPARE(differing(drawnFromTiles(tiles, m_outlines, view, moved, ratio),
+                 drawn(*m_outlines, view, moved, ratio, {}, Qt::white)),
         0);
-    QVERIFY(tiles.tileCount() <= MapTiles::budget(QSizeF(view) * ratio));
+    QVERIFY(tiles.tileCount() <= OutlineRenderer::budget(QSizeF(view) * ratio));
 
-    // Two marker boxes are copied from the pieces kept, nothing else painted.
+    // Two marker boxes are copied from the tiles kept, nothing else painted.
     const QRegion boxes = QRegion(37, 41, 83, 27) + QRegion(301, 170, 61, 27);
-    const QImage part = drawnFromPieces(tiles, m_vectors, view, moved, ratio, boxes);
+    const QImage part = drawnFromTiles(tiles, m_outlines, view, moved, ratio, boxes);
     QCOMPARE(tiles.lastDrawn(), 0);
-    QCOMPARE(differing(part, drawn(m_vectors, view, moved, ratio, boxes, Qt::white)), 0);
+    QCOMPARE(differing(part, drawn(*m_outlines, view, moved, ratio, boxes, Qt::white)), 0);
     const QImage onMagenta =
-        drawnFromPieces(tiles, m_vectors, view, moved, ratio, boxes, Qt::magenta);
+        drawnFromTiles(tiles, m_outlines, view, moved, ratio, boxes, Qt::magenta);
     QCOMPARE(onMagenta.pixel(int(200 * ratio), int(120 * ratio)), QColor(Qt::magenta).rgb());
 }
 
-void MapVectorsTest::aNewSizeEndsDrawnFromItsOwnPieces()
+void OutlineDrawingTest::aNewSizeEndsDrawnFromItsOwnTiles()
 {
-    // While the pieces of a new size are drawn ahead, the old ones stand in
+    // While the tiles of a new size are drawn ahead, the old ones stand in
     // (and every pixel is painted); once they are ready, the map is drawn
     // from them exactly.
     const QSize view(800, 500);
     const QRectF fitted(0, 0, view.width(), view.height());
-    MapTiles tiles;
+    OutlineRenderer tiles;
     tiles.setStraightFrom(1e9);
     tiles.setQuickDrawMs(0); // however quickly they would be drawn
     std::atomic<int> readies {0};
-    tiles.setReadyCallback([&readies] { ++readies; });
-    drawnFromPieces(tiles, m_vectors, view, fitted, 2);
+    QObject::connect(&tiles, &OutlineRenderer::tilesReady, [&readies] { ++readies; });
+    drawnFromTiles(tiles, m_outlines, view, fitted, 2);
 
     const QRectF grown(-10, -5, view.width() + 33.3, view.height() + 33.3);
     const auto paintsEverything = [](const QImage &image) {
@@ -336,38 +337,38 @@ void MapVectorsTest::aNewSizeEndsDrawnFromItsOwnPieces()
         return true;
     };
     const qint64 oneSize = tiles.bytes();
-    QVERIFY(paintsEverything(drawnFromPieces(tiles, m_vectors, view, grown, 2, {}, Qt::magenta)));
-    QVERIFY(tiles.isStandingIn());
-    // Once the frame is out, the new size is drawn with the old pieces'
+    QVERIFY(paintsEverything(drawnFromTiles(tiles, m_outlines, view, grown, 2, {}, Qt::magenta)));
+    QVERIFY(tiles.isShowingStandIn());
+    // Once the frame is out, the new size is drawn with the old tiles'
     // memory, a coarse copy of them standing in meanwhile.
-    QVERIFY(tiles.hasDeferredDrawing());
-    tiles.startDeferredDrawing();
+    QVERIFY(tiles.isDrawingAheadQueued());
+    QCoreApplication::sendPostedEvents(&tiles, QEvent::MetaCall);
     QVERIFY2(tiles.bytes() <= oneSize * 14 / 10,
         qPrintable(QStringLiteral("%1 of %2").arg(tiles.bytes()).arg(oneSize)));
     const QRectF further(-12, -6, view.width() + 40, view.height() + 40);
-    const QImage coarse = drawnFromPieces(tiles, m_vectors, view, further, 2, {}, Qt::magenta);
-    QVERIFY(tiles.isStandingIn() || readies.load() > 0);
+    const QImage coarse = drawnFromTiles(tiles, m_outlines, view, further, 2, {}, Qt::magenta);
+    QVERIFY(tiles.isShowingStandIn() || readies.load() > 0);
     QVERIFY(paintsEverything(coarse));
     QTRY_COMPARE(readies.load(), 1);
-    const QImage sharp = drawnFromPieces(tiles, m_vectors, view, grown, 2);
-    QVERIFY(!tiles.isStandingIn());
-    QCOMPARE(differing(sharp, drawn(m_vectors, view, grown, 2, {}, Qt::white)), 0);
+    const QImage sharp = drawnFromTiles(tiles, m_outlines, view, grown, 2);
+    QVERIFY(!tiles.isShowingStandIn());
+    QCOMPARE(differing(sharp, drawn(*m_outlines, view, grown, 2, {}, Qt::white)), 0);
 
-    // Where the old pieces never reached (a map enlarged four times is
+    // Where the old tiles never reached (a map enlarged four times is
     // fitted again), the new size is drawn at once.
     const QRectF enlarged(-600, -400, view.width() * 4, view.height() * 4);
     const auto settledAt = [&](const QRectF &target) {
-        drawnFromPieces(tiles, m_vectors, view, target, 2);
-        return !tiles.isStandingIn();
+        drawnFromTiles(tiles, m_outlines, view, target, 2);
+        return !tiles.isShowingStandIn();
     };
     QTRY_VERIFY(settledAt(enlarged));
-    QCOMPARE(differing(drawnFromPieces(tiles, m_vectors, view, fitted, 2),
-                 drawn(m_vectors, view, fitted, 2, {}, Qt::white)),
+    QCOMPARE(differing(drawnFromTiles(tiles, m_outlines, view, fitted, 2),
+                 drawn(*m_outlines, view, fitted, 2, {}, Qt::white)),
         0);
-    QVERIFY(!tiles.isStandingIn());
+    QVERIFY(!tiles.isShowingStandIn());
 }
 
-void MapVectorsTest::sparseOutlinesDrawnInBandsMatchDrawingStraight_data()
+void OutlineDrawingTest::sparseOutlinesDrawnInBandsMatchDrawingStraight_data()
 {
     QTest::addColumn<double>("zoom");
     QTest::addColumn<qreal>("ratio");
@@ -377,23 +378,23 @@ void MapVectorsTest::sparseOutlinesDrawnInBandsMatchDrawingStraight_data()
     QTest::newRow("16 times, ratio 1.25") << 16.0 << qreal(1.25); // one band
 }
 
-void MapVectorsTest::sparseOutlinesDrawnInBandsMatchDrawingStraight()
+void OutlineDrawingTest::sparseOutlinesDrawnInBandsMatchDrawingStraight()
 {
-    // Sparse outlines are drawn without pieces, in two bands on two cores
+    // Sparse outlines are drawn without tiles, in two bands on two cores
     // where the pixels allow: they meet without a seam.
     QFETCH(double, zoom);
     QFETCH(qreal, ratio);
     const QSize view(700, 480);
     const QRectF target = mapAround(view, zoom, QPointF(0.31, 0.42), QPointF(0.3, 0.7));
-    MapTiles tiles;
+    OutlineRenderer tiles;
     tiles.setStraightFrom(0);
-    QCOMPARE(differing(drawnFromPieces(tiles, m_vectors, view, target, ratio, {}, Qt::magenta),
-                 drawn(m_vectors, view, target, ratio, {}, Qt::white)),
+    QCOMPARE(differing(drawnFromTiles(tiles, m_outlines, view, target, ratio, {}, Qt::magenta),
+                 drawn(*m_outlines, view, target, ratio, {}, Qt::white)),
         0);
     QCOMPARE(tiles.tileCount(), 0);
 }
 
-void MapVectorsTest::damagedDataIsRefused_data()
+void OutlineDrawingTest::damagedDataIsRefused_data()
 {
     QTest::addColumn<QByteArray>("bytes");
 
@@ -407,10 +408,10 @@ void MapVectorsTest::damagedDataIsRefused_data()
     QTest::newRow("a later version") << version;
 }
 
-void MapVectorsTest::damagedDataIsRefused()
+void OutlineDrawingTest::damagedDataIsRefused()
 {
     QFETCH(QByteArray, bytes);
-    MapVectors vectors;
+    MapOutlines vectors;
     QVERIFY(!vectors.parse(bytes));
     QVERIFY(vectors.isNull());
     QVERIFY(!vectors.errorString().isEmpty());
@@ -419,5 +420,5 @@ void MapVectorsTest::damagedDataIsRefused()
     QCOMPARE(view.pixel(40, 30), QColor(Qt::magenta).rgb());
 }
 
-QTEST_MAIN(MapVectorsTest)
-#include "tst_mapvectors.moc"
+QTEST_MAIN(OutlineDrawingTest)
+#include "tst_outlinedrawing.moc"

@@ -1,7 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The Veltrana developers
 // SPDX-License-Identifier: MIT
 
-#include "map/render/mappicture.h"
+#include "map/render/maprenderer.h"
+#include "map/source/outlines.h"
 
 #include <QFile>
 #include <QImageWriter>
@@ -65,7 +66,7 @@ double differingShare(const QImage &a, const QImage &b, int tolerance)
     return double(differing) / (double(a.width()) * a.height());
 }
 
-QImage drawnView(MapPicture &picture, const QSize &viewport, const QRectF &target,
+QImage drawnView(MapRenderer &picture, const QSize &viewport, const QRectF &target,
     const QRegion &exposed = QRegion(), qreal ratio = 1)
 {
     QImage view(viewport * ratio, QImage::Format_RGB32);
@@ -115,7 +116,7 @@ QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArra
 
 } // namespace
 
-class MapPictureTest : public QObject {
+class MapRendererTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -145,7 +146,7 @@ private:
     QImage m_pattern;
 };
 
-void MapPictureTest::initTestCase()
+void MapRendererTest::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     m_pattern = patternPicture(1203, 805);
@@ -158,7 +159,7 @@ void MapPictureTest::initTestCase()
     m_patternBytes = file.readAll();
 }
 
-void MapPictureTest::eachSizeIsDrawnFromTheSmallestCopyThatCoversIt_data()
+void MapRendererTest::eachSizeIsDrawnFromTheSmallestCopyThatCoversIt_data()
 {
     QTest::addColumn<QSizeF>("target");
     QTest::addColumn<int>("scale");
@@ -180,12 +181,12 @@ void MapPictureTest::eachSizeIsDrawnFromTheSmallestCopyThatCoversIt_data()
     QTest::newRow("enlarged past the picture") << QSizeF(20000, 12000) << 8 << QSize(3304, 2078);
 }
 
-void MapPictureTest::eachSizeIsDrawnFromTheSmallestCopyThatCoversIt()
+void MapRendererTest::eachSizeIsDrawnFromTheSmallestCopyThatCoversIt()
 {
     QFETCH(QSizeF, target);
     QFETCH(int, scale);
     QFETCH(QSize, copy);
-    MapPicture picture;
+    MapRenderer picture;
     QVERIFY(picture.load());
     QCOMPARE(picture.sourceSize(), QSize(3304, 2078));
     QCOMPARE(picture.scaleFor(target), scale);
@@ -198,7 +199,7 @@ void MapPictureTest::eachSizeIsDrawnFromTheSmallestCopyThatCoversIt()
     QCOMPARE(decoded.right(), copy.width() - 1);
 }
 
-void MapPictureTest::aDecodedPartHasTheSamePixelsAsTheWholeCopy_data()
+void MapRendererTest::aDecodedPartHasTheSamePixelsAsTheWholeCopy_data()
 {
     QTest::addColumn<int>("scale");
     QTest::addColumn<QRect>("part");
@@ -213,11 +214,11 @@ void MapPictureTest::aDecodedPartHasTheSamePixelsAsTheWholeCopy_data()
     }
 }
 
-void MapPictureTest::aDecodedPartHasTheSamePixelsAsTheWholeCopy()
+void MapRendererTest::aDecodedPartHasTheSamePixelsAsTheWholeCopy()
 {
     QFETCH(int, scale);
     QFETCH(QRect, part);
-    MapPicture picture;
+    MapRenderer picture;
     QVERIFY(picture.load(m_patternPath));
     const QRect all(QPoint(0, 0), picture.scaledSize(scale));
     QRect wholeArea;
@@ -233,7 +234,7 @@ void MapPictureTest::aDecodedPartHasTheSamePixelsAsTheWholeCopy()
     QCOMPARE(image, whole.copy(decoded));
 }
 
-void MapPictureTest::theMapIsDrawnWhereTheWholePictureStretchedWouldBe_data()
+void MapRendererTest::theMapIsDrawnWhereTheWholePictureStretchedWouldBe_data()
 {
     QTest::addColumn<double>("zoom");
     QTest::addColumn<QPointF>("centre"); // share of the picture shown in the middle
@@ -244,7 +245,7 @@ void MapPictureTest::theMapIsDrawnWhereTheWholePictureStretchedWouldBe_data()
     QTest::newRow("64 times, near the top-left") << 64.0 << QPointF(0.02, 0.03);
 }
 
-void MapPictureTest::theMapIsDrawnWhereTheWholePictureStretchedWouldBe()
+void MapRendererTest::theMapIsDrawnWhereTheWholePictureStretchedWouldBe()
 {
     QFETCH(double, zoom);
     QFETCH(QPointF, centre);
@@ -253,15 +254,15 @@ void MapPictureTest::theMapIsDrawnWhereTheWholePictureStretchedWouldBe()
     const QRectF target(viewport.width() / 2.0 - centre.x() * size.width(),
         viewport.height() / 2.0 - centre.y() * size.height(), size.width(), size.height());
 
-    MapPicture picture;
+    MapRenderer picture;
     QVERIFY(picture.load(m_patternPath));
     const QImage view = drawnView(picture, viewport, target);
 
     // The same copy decoded whole and stretched by the painter in one go.
     const int scale = picture.scaleFor(target.size());
     const QImage copy = picture.decode(scale, QRect(QPoint(0, 0), picture.scaledSize(scale)));
-    const double kx = target.width() * MapPicture::FullScale / (1203.0 * scale);
-    const double ky = target.height() * MapPicture::FullScale / (805.0 * scale);
+    const double kx = target.width() * MapRenderer::FullScale / (1203.0 * scale);
+    const double ky = target.height() * MapRenderer::FullScale / (805.0 * scale);
     QImage expected(viewport, QImage::Format_RGB32);
     expected.fill(Qt::magenta);
     QPainter p(&expected);
@@ -279,11 +280,11 @@ void MapPictureTest::theMapIsDrawnWhereTheWholePictureStretchedWouldBe()
         qPrintable(QString::number(largestDifference(view, expected, inner))));
 }
 
-void MapPictureTest::aPartialRepaintMatchesTheWholeRepaint()
+void MapRendererTest::aPartialRepaintMatchesTheWholeRepaint()
 {
     const QSize viewport(400, 250);
     const QRectF target(-513.25, -207.5, 1800.5, 1210.25);
-    MapPicture picture;
+    MapRenderer picture;
     QVERIFY(picture.load(m_patternPath));
     const QImage whole = drawnView(picture, viewport, target);
     // A marker's old and new boxes, as a move repaints them.
@@ -297,12 +298,12 @@ void MapPictureTest::aPartialRepaintMatchesTheWholeRepaint()
     QCOMPARE(part.pixel(200, 120), QColor(Qt::magenta).rgb());
 }
 
-void MapPictureTest::memoryStaysWithinTheBudgetHoweverFarTheMapIsZoomed()
+void MapRendererTest::memoryStaysWithinTheBudgetHoweverFarTheMapIsZoomed()
 {
     // A picture larger than what one small window may keep decoded.
     const QString path = m_dir.filePath(QStringLiteral("large.jpg"));
     QVERIFY(patternPicture(2600, 1700).save(path, "jpeg", 90));
-    MapPicture picture;
+    MapRenderer picture;
     QVERIFY(picture.load(path));
     const QSize viewport(300, 200);
     const qint64 budget = picture.cacheBudget(QSizeF(viewport));
@@ -323,7 +324,7 @@ void MapPictureTest::memoryStaysWithinTheBudgetHoweverFarTheMapIsZoomed()
     QVERIFY(largest > 0);
 }
 
-void MapPictureTest::
+void MapRendererTest::
     theMapIsDrawnFromThePictureUpToItsSizeInDevicePixelsAndFromOutlinesBeyond_data()
 {
     QTest::addColumn<qreal>("ratio"); // device pixels per logical pixel
@@ -341,26 +342,26 @@ void MapPictureTest::
     QTest::newRow("2x, fitted to full HD") << 2.0 << QSizeF(1920, 1061) << true;
 }
 
-void MapPictureTest::theMapIsDrawnFromThePictureUpToItsSizeInDevicePixelsAndFromOutlinesBeyond()
+void MapRendererTest::theMapIsDrawnFromThePictureUpToItsSizeInDevicePixelsAndFromOutlinesBeyond()
 {
     QFETCH(qreal, ratio);
     QFETCH(QSizeF, size);
     QFETCH(bool, outlines);
-    MapPicture picture;
+    MapRenderer picture;
     QVERIFY(picture.load());
-    QVERIFY(picture.hasVectors());
-    const auto expected = outlines ? MapPicture::Source::Vectors : MapPicture::Source::Picture;
+    QVERIFY(picture.hasOutlines());
+    const auto expected = outlines ? MapRenderer::Source::Outlines : MapRenderer::Source::Picture;
     QCOMPARE(picture.sourceFor(size * ratio), expected);
 
     const QImage view =
         drawnView(picture, QSize(200, 150), QRectF(QPointF(-10, -10), size), QRegion(), ratio);
     QCOMPARE(picture.lastSource(), expected);
     // The outlines are read only once a drawing needs them.
-    QCOMPARE(picture.vectorsParsed(), outlines);
+    QCOMPARE(picture.outlinesRead(), outlines);
     QCOMPARE(view.pixel(100, 75) == QColor(Qt::magenta).rgb(), false);
 }
 
-void MapPictureTest::aHighResolutionScreenGetsTheMapAtItsOwnResolution_data()
+void MapRendererTest::aHighResolutionScreenGetsTheMapAtItsOwnResolution_data()
 {
     QTest::addColumn<qreal>("ratio");
     QTest::addColumn<QRectF>("target"); // logical pixels
@@ -375,17 +376,17 @@ void MapPictureTest::aHighResolutionScreenGetsTheMapAtItsOwnResolution_data()
     QTest::newRow("outlines at 3x") << 3.0 << outlines;
 }
 
-void MapPictureTest::aHighResolutionScreenGetsTheMapAtItsOwnResolution()
+void MapRendererTest::aHighResolutionScreenGetsTheMapAtItsOwnResolution()
 {
     QFETCH(qreal, ratio);
     QFETCH(QRectF, target);
     // The same map on a high-resolution screen, and on a 1x screen as many
     // times larger: the same device pixels, not an enlarged 1x drawing.
     const QSize viewport(300, 200);
-    MapPicture hiDpiMap;
+    MapRenderer hiDpiMap;
     QVERIFY(hiDpiMap.load());
     const QImage hiDpi = drawnView(hiDpiMap, viewport, target, QRegion(), ratio);
-    MapPicture plainMap;
+    MapRenderer plainMap;
     QVERIFY(plainMap.load());
     const QRectF enlarged(target.topLeft() * ratio, target.size() * ratio);
     const QImage plain = drawnView(plainMap, viewport * ratio, enlarged);
@@ -396,7 +397,7 @@ void MapPictureTest::aHighResolutionScreenGetsTheMapAtItsOwnResolution()
     QVERIFY2(share < 0.002, qPrintable(QString::number(share)));
 }
 
-void MapPictureTest::theDecoderSaysWhatItCouldNotDecode_data()
+void MapRendererTest::theDecoderSaysWhatItCouldNotDecode_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<bool>("decodes");
@@ -411,7 +412,7 @@ void MapPictureTest::theDecoderSaysWhatItCouldNotDecode_data()
     QTest::newRow("header only") << m_patternBytes.left(scan + 20) << true << false;
 }
 
-void MapPictureTest::theDecoderSaysWhatItCouldNotDecode()
+void MapRendererTest::theDecoderSaysWhatItCouldNotDecode()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(bool, decodes);
@@ -426,7 +427,7 @@ void MapPictureTest::theDecoderSaysWhatItCouldNotDecode()
     }
 }
 
-void MapPictureTest::damagedPicturesAreReportedOnceAndDrawnAsFarAsTheyGo_data()
+void MapRendererTest::damagedPicturesAreReportedOnceAndDrawnAsFarAsTheyGo_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<bool>("loads");
@@ -442,7 +443,7 @@ void MapPictureTest::damagedPicturesAreReportedOnceAndDrawnAsFarAsTheyGo_data()
     QTest::newRow("scrambled data") << scrambled << true;
 }
 
-void MapPictureTest::damagedPicturesAreReportedOnceAndDrawnAsFarAsTheyGo()
+void MapRendererTest::damagedPicturesAreReportedOnceAndDrawnAsFarAsTheyGo()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(bool, loads);
@@ -450,7 +451,7 @@ void MapPictureTest::damagedPicturesAreReportedOnceAndDrawnAsFarAsTheyGo()
     QVERIFY(!path.isEmpty());
 
     WarningLog log;
-    MapPicture picture;
+    MapRenderer picture;
     QCOMPARE(picture.load(path), loads);
     QCOMPARE(picture.isNull(), !loads);
     // Zoomed in and moved, so that more than one part gets decoded.
@@ -461,19 +462,19 @@ void MapPictureTest::damagedPicturesAreReportedOnceAndDrawnAsFarAsTheyGo()
     // What cannot be read leaves white ground; what can is drawn as far as
     // it goes.
     if (!loads) {
-        QCOMPARE(picture.lastSource(), MapPicture::Source::Ground);
+        QCOMPARE(picture.lastSource(), MapRenderer::Source::Ground);
         QCOMPARE(view.pixel(100, 75), QColor(Qt::white).rgb());
     } else {
-        QVERIFY(picture.lastSource() == MapPicture::Source::Picture
-            || picture.lastSource() == MapPicture::Source::Ground);
+        QVERIFY(picture.lastSource() == MapRenderer::Source::Picture
+            || picture.lastSource() == MapRenderer::Source::Ground);
         QVERIFY(view.pixel(100, 75) != QColor(Qt::magenta).rgb());
     }
 }
 
-void MapPictureTest::aPictureThatCannotBeReadIsDrawnFromItsOutlines()
+void MapRendererTest::aPictureThatCannotBeReadIsDrawnFromItsOutlines()
 {
     // A broken picture with the built-in map's outlines beside it.
-    QFile outlines(MapVectors::defaultPath());
+    QFile outlines(MapOutlines::defaultPath());
     QVERIFY(outlines.open(QIODevice::ReadOnly));
     QVERIFY(!writeFile(m_dir, QStringLiteral("broken.vec"), outlines.readAll()).isEmpty());
     const QString path =
@@ -481,12 +482,12 @@ void MapPictureTest::aPictureThatCannotBeReadIsDrawnFromItsOutlines()
     QVERIFY(!path.isEmpty());
 
     WarningLog log;
-    MapPicture picture;
+    MapRenderer picture;
     QVERIFY(!picture.load(path));
-    QVERIFY(picture.hasVectors());
+    QVERIFY(picture.hasOutlines());
     const QSize viewport(330, 208);
     const QImage view = drawnView(picture, viewport, QRectF(QPointF(0, 0), viewport));
-    QCOMPARE(picture.lastSource(), MapPicture::Source::Vectors);
+    QCOMPARE(picture.lastSource(), MapRenderer::Source::Outlines);
     QCOMPARE(log.warnings.size(), 1);
     QVERIFY2(log.warnings.front().contains(QStringLiteral("outlines")),
         qPrintable(log.warnings.front()));
@@ -495,5 +496,5 @@ void MapPictureTest::aPictureThatCannotBeReadIsDrawnFromItsOutlines()
     QVERIFY(kansas != QColor(Qt::white).rgb() && qGray(kansas) > 150);
 }
 
-QTEST_MAIN(MapPictureTest)
-#include "tst_mappicture.moc"
+QTEST_MAIN(MapRendererTest)
+#include "tst_maprenderer.moc"
