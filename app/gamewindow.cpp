@@ -56,6 +56,7 @@ GameWindow::GameWindow(Clock clock, RandomSource random, QWidget *parent)
     // The map view starts decoding its picture in the background as it is
     // built; built first, it does so before the fonts are loaded.
     m_map = new MapView;
+    MapAccessible::attach(m_map);
     m_surface = new TextSurface(this);
     setCentralWidget(m_surface);
     m_map->setParent(m_surface);

@@ -80,8 +80,8 @@ public:
     QStringList keyBindingsForAction(const QString &) const override { return {}; }
     void doAction(const QString &name) override
     {
-        if (m_view && name == pressAction() && m_view->marker(m_index).visible)
-            Q_EMIT m_view->markerDoubleClicked(m_index);
+        if (m_view && name == pressAction())
+            m_view->answerMarker(m_index);
     }
 
 private:
@@ -161,15 +161,39 @@ void send(MapView *view, int i, QAccessible::Event type)
     QAccessible::updateAccessibility(&event);
 }
 
+void markerStateChanged(MapView *view, int i)
+{
+    if (!QAccessible::isActive() || i < 1 || i > StateCount)
+        return;
+    QAccessible::State changed;
+    changed.focused = true;
+    changed.invisible = true;
+    changed.offscreen = true;
+    QAccessibleStateChangeEvent event(view, changed);
+    event.setChild(i - 1);
+    QAccessible::updateAccessibility(&event);
+}
+
 } // namespace
 
-void MapAccessible::install()
+void MapAccessible::attach(MapView *view)
 {
     static const bool installed = [] {
         QAccessible::installFactory(mapFactory);
         return true;
     }();
     Q_UNUSED(installed);
+    const MarkerLayer *markers = &view->markers();
+    QObject::connect(markers, &MarkerLayer::captionChanged, view,
+        [view](int i) { send(view, i, QAccessible::NameChanged); });
+    QObject::connect(markers, &MarkerLayer::visibilityChanged, view,
+        [view](int i) { markerStateChanged(view, i); });
+    QObject::connect(markers, &MarkerLayer::focusMoved, view, [view](int from, int to) {
+        if (from != 0)
+            markerStateChanged(view, from);
+        if (to != 0)
+            markerFocused(view, to);
+    });
 }
 
 QString MapAccessible::markerName(const QString &caption)
@@ -191,24 +215,6 @@ void MapAccessible::markerFocused(MapView *view, int i)
     change.setChild(i - 1);
     QAccessible::updateAccessibility(&change);
     send(view, i, QAccessible::Focus);
-}
-
-void MapAccessible::markerNameChanged(MapView *view, int i)
-{
-    send(view, i, QAccessible::NameChanged);
-}
-
-void MapAccessible::markerStateChanged(MapView *view, int i)
-{
-    if (!QAccessible::isActive() || i < 1 || i > StateCount)
-        return;
-    QAccessible::State changed;
-    changed.focused = true;
-    changed.invisible = true;
-    changed.offscreen = true;
-    QAccessibleStateChangeEvent event(view, changed);
-    event.setChild(i - 1);
-    QAccessible::updateAccessibility(&event);
 }
 
 } // namespace Veltrana
