@@ -121,14 +121,14 @@ int main(int argc, char *argv[])
         image.setDevicePixelRatio(ratio);
         for (const double zoom : {1.0, 4.0, 16.0, 64.0}) {
             const QRectF target = centred(zoom);
-            MapRenderer picture;
-            picture.load();
+            MapRenderer renderer;
+            renderer.load();
             const bool usesPicture =
-                picture.sourceFor(target.size() * ratio) == MapRenderer::Source::Picture;
+                renderer.sourceFor(target.size() * ratio) == MapRenderer::Source::Picture;
             const auto drawPicture = [&](const QRegion &area) {
                 QPainter p(&image);
                 p.setClipRegion(area);
-                picture.draw(p, target, QRectF(whole.boundingRect()), area);
+                renderer.draw(p, target, QRectF(whole.boundingRect()), area);
             };
             const auto drawOutlines = [&](const QRegion &area) {
                 QPainter p(&image);
@@ -187,13 +187,13 @@ int main(int argc, char *argv[])
     const QRegion whole(QRect(QPoint(0, 0), View));
 
     // Do the outlines look like the picture at the fitted size?
-    MapRenderer picture;
-    picture.load();
+    MapRenderer renderer;
+    renderer.load();
     QImage fromPicture(View, QImage::Format_RGB32);
     QImage fromOutlines(View, QImage::Format_RGB32);
     {
         QPainter p(&fromPicture);
-        picture.draw(p, centred(1), QRectF(whole.boundingRect()), whole);
+        renderer.draw(p, centred(1), QRectF(whole.boundingRect()), whole);
     }
     {
         QPainter p(&fromOutlines);

@@ -115,21 +115,21 @@ std::vector<double> collect(const Series &s, const std::function<double(const Ru
 void printDecoding(const QString &fittedMap, double ratio)
 {
     const QStringList sides = fittedMap.split(QLatin1Char('x'));
-    Veltrana::MapRenderer picture;
-    if (sides.size() != 2 || !picture.load())
+    Veltrana::MapRenderer renderer;
+    if (sides.size() != 2 || !renderer.load())
         return;
     const QSizeF device = QSizeF(sides[0].toDouble(), sides[1].toDouble()) * std::max(1.0, ratio);
-    if (picture.sourceFor(device) != Veltrana::MapRenderer::Source::Picture) {
+    if (renderer.sourceFor(device) != Veltrana::MapRenderer::Source::Picture) {
         std::printf("the fitted %s map is drawn from the outlines: no picture decoding\n",
             qPrintable(fittedMap));
         return;
     }
-    const int scale = picture.scaleFor(device);
-    const QRect whole(QPoint(0, 0), picture.scaledSize(scale));
+    const int scale = renderer.picture().scaleFor(device);
+    const QRect whole(QPoint(0, 0), renderer.picture().scaledSize(scale));
     std::vector<double> times;
     for (int i = 0; i < 21; ++i) {
         const std::int64_t start = nowNs();
-        picture.decode(scale, whole);
+        renderer.picture().decode(scale, whole);
         times.push_back(msBetween(start, nowNs()));
     }
     std::printf("picture decoding for the fitted %s map: the %d/8 copy, %dx%d, median %.1f ms\n",

@@ -66,7 +66,7 @@ double differingShare(const QImage &a, const QImage &b, int tolerance)
     return double(differing) / (double(a.width()) * a.height());
 }
 
-QImage drawnView(MapRenderer &picture, const QSize &viewport, const QRectF &target,
+QImage drawnView(MapRenderer &renderer, const QSize &viewport, const QRectF &target,
     const QRegion &exposed = QRegion(), qreal ratio = 1)
 {
     QImage view(viewport * ratio, QImage::Format_RGB32);
@@ -76,7 +76,7 @@ QImage drawnView(MapRenderer &picture, const QSize &viewport, const QRectF &targ
     const QRect whole(QPoint(0, 0), viewport);
     const QRegion area = exposed.isEmpty() ? QRegion(whole) : exposed;
     p.setClipRegion(area);
-    picture.draw(p, target, QRectF(whole), area);
+    renderer.draw(p, target, QRectF(whole), area);
     return view;
 }
 
@@ -186,15 +186,15 @@ void MapRendererTest::eachSizeIsDrawnFromTheSmallestCopyThatCoversIt()
     QFETCH(QSizeF, target);
     QFETCH(int, scale);
     QFETCH(QSize, copy);
-    MapRenderer picture;
-    QVERIFY(picture.load());
-    QCOMPARE(picture.sourceSize(), QSize(3304, 2078));
-    QCOMPARE(picture.scaleFor(target), scale);
-    QCOMPARE(picture.scaledSize(scale), copy);
+    MapRenderer renderer;
+    QVERIFY(renderer.load());
+    QCOMPARE(renderer.sourceSize(), QSize(3304, 2078));
+    QCOMPARE(renderer.picture().scaleFor(target), scale);
+    QCOMPARE(renderer.picture().scaledSize(scale), copy);
     // The decoder agrees on the copy's size.
-    QCOMPARE(picture.decode(scale, QRect(0, 0, 3, 3)).isNull(), false);
+    QCOMPARE(renderer.picture().decode(scale, QRect(0, 0, 3, 3)).isNull(), false);
     QRect decoded;
-    picture.decode(scale, QRect(copy.width() - 2, copy.height() - 2, 10, 10), &decoded);
+    renderer.picture().decode(scale, QRect(copy.width() - 2, copy.height() - 2, 10, 10), &decoded);
     QCOMPARE(decoded.bottom(), copy.height() - 1);
     QCOMPARE(decoded.right(), copy.width() - 1);
 }
@@ -218,16 +218,16 @@ void MapRendererTest::aDecodedPartHasTheSamePixelsAsTheWholeCopy()
 {
     QFETCH(int, scale);
     QFETCH(QRect, part);
-    MapRenderer picture;
-    QVERIFY(picture.load(m_patternPath));
-    const QRect all(QPoint(0, 0), picture.scaledSize(scale));
+    MapRenderer renderer;
+    QVERIFY(renderer.load(m_patternPath));
+    const QRect all(QPoint(0, 0), renderer.picture().scaledSize(scale));
     QRect wholeArea;
-    const QImage whole = picture.decode(scale, all, &wholeArea);
+    const QImage whole = renderer.picture().decode(scale, all, &wholeArea);
     QCOMPARE(wholeArea, all);
     QCOMPARE(whole.size(), all.size());
 
     QRect decoded;
-    const QImage image = picture.decode(scale, part, &decoded);
+    const QImage image = renderer.picture().decode(scale, part, &decoded);
     QVERIFY(decoded.contains(part.intersected(all)));
     QVERIFY(all.contains(decoded));
     QCOMPARE(image.size(), decoded.size());
@@ -254,13 +254,14 @@ void MapRendererTest::theMapIsDrawnWhereTheWholePictureStretchedWouldBe()
     const QRectF target(viewport.width() / 2.0 - centre.x() * size.width(),
         viewport.height() / 2.0 - centre.y() * size.height(), size.width(), size.height());
 
-    MapRenderer picture;
-    QVERIFY(picture.load(m_patternPath));
-    const QImage view = drawnView(picture, viewport, target);
+    MapRenderer renderer;
+    QVERIFY(renderer.load(m_patternPath));
+    const QImage view = drawnView(renderer, viewport, target);
 
     // The same copy decoded whole and stretched by the painter in one go.
-    const int scale = picture.scaleFor(target.size());
-    const QImage copy = picture.decode(scale, QRect(QPoint(0, 0), picture.scaledSize(scale)));
+    const int scale = renderer.picture().scaleFor(target.size());
+    const QImage copy =
+        renderer.picture().decode(scale, QRect(QPoint(0, 0), renderer.picture().scaledSize(scale)));
     const double kx = target.width() * MapRenderer::FullScale / (1203.0 * scale);
     const double ky = target.height() * MapRenderer::FullScale / (805.0 * scale);
     QImage expected(viewport, QImage::Format_RGB32);
@@ -284,12 +285,12 @@ void MapRendererTest::aPartialRepaintMatchesTheWholeRepaint()
 {
     const QSize viewport(400, 250);
     const QRectF target(-513.25, -207.5, 1800.5, 1210.25);
-    MapRenderer picture;
-    QVERIFY(picture.load(m_patternPath));
-    const QImage whole = drawnView(picture, viewport, target);
+    MapRenderer renderer;
+    QVERIFY(renderer.load(m_patternPath));
+    const QImage whole = drawnView(renderer, viewport, target);
     // A marker's old and new boxes, as a move repaints them.
     const QRegion boxes = QRegion(37, 41, 83, 27) + QRegion(301, 170, 61, 27);
-    const QImage part = drawnView(picture, viewport, target, boxes);
+    const QImage part = drawnView(renderer, viewport, target, boxes);
     for (const QRect &r : boxes)
         QVERIFY2(largestDifference(whole, part, r) <= 1,
             qPrintable(QString::number(largestDifference(whole, part, r))));
@@ -303,10 +304,10 @@ void MapRendererTest::memoryStaysWithinTheBudgetHoweverFarTheMapIsZoomed()
     // A picture larger than what one small window may keep decoded.
     const QString path = m_dir.filePath(QStringLiteral("large.jpg"));
     QVERIFY(patternPicture(2600, 1700).save(path, "jpeg", 90));
-    MapRenderer picture;
-    QVERIFY(picture.load(path));
+    MapRenderer renderer;
+    QVERIFY(renderer.load(path));
     const QSize viewport(300, 200);
-    const qint64 budget = picture.cacheBudget(QSizeF(viewport));
+    const qint64 budget = renderer.picture().cacheBudget(QSizeF(viewport));
     QVERIFY(qint64(2600) * 1700 * 4 > budget);
 
     // "+" grows the map by 500 twips (about 33 pixels) a side; every 20th
@@ -317,8 +318,8 @@ void MapRendererTest::memoryStaysWithinTheBudgetHoweverFarTheMapIsZoomed()
         target.setSize(target.size() + QSizeF(33.3, 33.3));
         if (press % 20 == 0)
             target.moveLeft(target.left() - target.width() / 9);
-        drawnView(picture, viewport, target);
-        largest = std::max(largest, picture.cachedBytes());
+        drawnView(renderer, viewport, target);
+        largest = std::max(largest, renderer.picture().cachedBytes());
     }
     QVERIFY2(largest <= budget, qPrintable(QStringLiteral("%1 > %2").arg(largest).arg(budget)));
     QVERIFY(largest > 0);
@@ -347,17 +348,17 @@ void MapRendererTest::theMapIsDrawnFromThePictureUpToItsSizeInDevicePixelsAndFro
     QFETCH(qreal, ratio);
     QFETCH(QSizeF, size);
     QFETCH(bool, outlines);
-    MapRenderer picture;
-    QVERIFY(picture.load());
-    QVERIFY(picture.hasOutlines());
+    MapRenderer renderer;
+    QVERIFY(renderer.load());
+    QVERIFY(renderer.hasOutlines());
     const auto expected = outlines ? MapRenderer::Source::Outlines : MapRenderer::Source::Picture;
-    QCOMPARE(picture.sourceFor(size * ratio), expected);
+    QCOMPARE(renderer.sourceFor(size * ratio), expected);
 
     const QImage view =
-        drawnView(picture, QSize(200, 150), QRectF(QPointF(-10, -10), size), QRegion(), ratio);
-    QCOMPARE(picture.lastSource(), expected);
+        drawnView(renderer, QSize(200, 150), QRectF(QPointF(-10, -10), size), QRegion(), ratio);
+    QCOMPARE(renderer.lastSource(), expected);
     // The outlines are read only once a drawing needs them.
-    QCOMPARE(picture.outlinesRead(), outlines);
+    QCOMPARE(renderer.outlinesRead(), outlines);
     QCOMPARE(view.pixel(100, 75) == QColor(Qt::magenta).rgb(), false);
 }
 
@@ -451,22 +452,22 @@ void MapRendererTest::damagedPicturesAreReportedOnceAndDrawnAsFarAsTheyGo()
     QVERIFY(!path.isEmpty());
 
     WarningLog log;
-    MapRenderer picture;
-    QCOMPARE(picture.load(path), loads);
-    QCOMPARE(picture.isNull(), !loads);
+    MapRenderer renderer;
+    QCOMPARE(renderer.load(path), loads);
+    QCOMPARE(renderer.isNull(), !loads);
     // Zoomed in and moved, so that more than one part gets decoded.
-    drawnView(picture, QSize(200, 150), QRectF(-20, -10, 260, 170));
-    const QImage view = drawnView(picture, QSize(200, 150), QRectF(-620, -410, 900, 600));
+    drawnView(renderer, QSize(200, 150), QRectF(-20, -10, 260, 170));
+    const QImage view = drawnView(renderer, QSize(200, 150), QRectF(-620, -410, 900, 600));
     QCOMPARE(log.warnings.size(), 1);
     QVERIFY2(log.warnings.front().contains(path), qPrintable(log.warnings.front()));
     // What cannot be read leaves white ground; what can is drawn as far as
     // it goes.
     if (!loads) {
-        QCOMPARE(picture.lastSource(), MapRenderer::Source::Ground);
+        QCOMPARE(renderer.lastSource(), MapRenderer::Source::Ground);
         QCOMPARE(view.pixel(100, 75), QColor(Qt::white).rgb());
     } else {
-        QVERIFY(picture.lastSource() == MapRenderer::Source::Picture
-            || picture.lastSource() == MapRenderer::Source::Ground);
+        QVERIFY(renderer.lastSource() == MapRenderer::Source::Picture
+            || renderer.lastSource() == MapRenderer::Source::Ground);
         QVERIFY(view.pixel(100, 75) != QColor(Qt::magenta).rgb());
     }
 }
@@ -482,12 +483,12 @@ void MapRendererTest::aPictureThatCannotBeReadIsDrawnFromItsOutlines()
     QVERIFY(!path.isEmpty());
 
     WarningLog log;
-    MapRenderer picture;
-    QVERIFY(!picture.load(path));
-    QVERIFY(picture.hasOutlines());
+    MapRenderer renderer;
+    QVERIFY(!renderer.load(path));
+    QVERIFY(renderer.hasOutlines());
     const QSize viewport(330, 208);
-    const QImage view = drawnView(picture, viewport, QRectF(QPointF(0, 0), viewport));
-    QCOMPARE(picture.lastSource(), MapRenderer::Source::Outlines);
+    const QImage view = drawnView(renderer, viewport, QRectF(QPointF(0, 0), viewport));
+    QCOMPARE(renderer.lastSource(), MapRenderer::Source::Outlines);
     QCOMPARE(log.warnings.size(), 1);
     QVERIFY2(log.warnings.front().contains(QStringLiteral("outlines")),
         qPrintable(log.warnings.front()));

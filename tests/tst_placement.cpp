@@ -39,10 +39,10 @@ void PlacementTest::positionTextsParseLikeTheirLeadingNumbers_data()
     QTest::newRow("two digits") << "67 68" << 67.0 << 68.0;
     QTest::newRow("one digit") << "9 8" << 9.0 << 8.0;
     QTest::newRow("outer blanks trimmed") << "  3 47 " << 3.0 << 47.0;
-    QTest::newRow("two blanks leave an empty piece") << "67  68" << 67.0 << 0.0;
+    QTest::newRow("two blanks leave an empty word") << "67  68" << 67.0 << 0.0;
     QTest::newRow("empty") << "" << 0.0 << 0.0;
     QTest::newRow("one number") << "42" << 42.0 << 0.0;
-    QTest::newRow("leading number of a piece") << "12abc 7.5x" << 12.0 << 7.5;
+    QTest::newRow("leading number of a word") << "12abc 7.5x" << 12.0 << 7.5;
     QTest::newRow("no number") << "abc -" << 0.0 << 0.0;
     QTest::newRow("signs") << "-4 +6" << -4.0 << 6.0;
 }

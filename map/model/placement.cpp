@@ -55,10 +55,10 @@ Anchor parseAnchor(const QString &positionText)
         ++first;
     while (last > first && positionText[last - 1] == QLatin1Char(' '))
         --last;
-    const QStringList pieces = positionText.mid(first, last - first).split(QLatin1Char(' '));
+    const QStringList words = positionText.mid(first, last - first).split(QLatin1Char(' '));
     Anchor a;
-    a.x = pieces.size() > 0 ? leadingNumber(pieces.at(0)) : 0;
-    a.y = pieces.size() > 1 ? leadingNumber(pieces.at(1)) : 0;
+    a.x = words.size() > 0 ? leadingNumber(words.at(0)) : 0;
+    a.y = words.size() > 1 ? leadingNumber(words.at(1)) : 0;
     return a;
 }
 

@@ -13,9 +13,9 @@ namespace Veltrana {
 // digits and one decimal point); 0 when it starts with anything else.
 double leadingNumber(const QString &text);
 
-// The anchor (x %, y %) read from a position text such as "67 68". Pieces are
-// split at every single blank, so two blanks in a row leave an empty piece;
-// a missing or unreadable piece counts as 0.
+// The anchor (x %, y %) read from a position text such as "67 68". Its words are
+// split at every single blank, so two blanks in a row leave an empty word;
+// a missing or unreadable word counts as 0.
 struct Anchor {
     double x = 0;
     double y = 0;

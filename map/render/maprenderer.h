@@ -132,14 +132,6 @@ public:
     bool hasOutlines() const { return !m_outlinePath.isEmpty() || m_outlines; }
     bool outlinesRead() const { return bool(m_outlines); }
 
-    // The picture cache's scales (picturecache.h).
-    int scaleFor(const QSizeF &target) const { return m_picture.scaleFor(target); }
-    QSize scaledSize(int scale) const { return m_picture.scaledSize(scale); }
-    QImage decode(int scale, const QRect &area, QRect *decoded = nullptr) const
-    {
-        return m_picture.decode(scale, area, decoded);
-    }
-
     // Starts decoding ahead the part of the picture that drawing into a
     // target of this size (device pixels) needs, where the picture draws it.
     void decodeAhead(const QSizeF &target, const QSizeF &viewport);
@@ -157,10 +149,7 @@ public:
     void draw(
         QPainter &painter, const QRectF &target, const QRectF &viewport, const QRegion &exposed);
 
-    // Memory held by the picture's decoded parts, and the most they may hold
-    // for a window of the given size in device pixels.
-    qint64 cachedBytes() const { return m_picture.cachedBytes(); }
-    qint64 cacheBudget(const QSizeF &viewport) const { return m_picture.cacheBudget(viewport); }
+    const PictureCache &picture() const { return m_picture; }
     const OutlineRenderer &outlineRenderer() const { return m_outlineRenderer; }
     // Whether the last drawing showed tiles of an earlier size standing in
     // for those of the current one, still being drawn.

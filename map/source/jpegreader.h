@@ -23,7 +23,7 @@ struct DecodedPart {
     QString problem;
 };
 
-// Decodes area (pixels of the copy at scale/8 of the full size) of a JPEG.
+// Decodes area (pixels of the picture at scale/8 of its full size) of a JPEG.
 // The decoder may widen the area to its block grid; the result says what it
 // covers. It touches nothing but its arguments, so any thread may run it.
 DecodedPart decodeJpeg(QByteArray jpeg, int scale, QRect area);
