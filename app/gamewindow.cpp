@@ -296,7 +296,10 @@ bool GameWindow::runFocusKey(const QKeyEvent &key)
         leaveMarkerFocus();
         break;
     case Keys::FocusKey::Answer:
-        answerFocusedMarker();
+        // An answer takes a fresh press: a held key would judge the marker
+        // again at every repeat and count a miss each time.
+        if (!key.isAutoRepeat())
+            answerFocusedMarker();
         break;
     case Keys::FocusKey::MenuBar:
         enterMenuBar();

@@ -22,6 +22,8 @@ QChar arrowCharacter(const QKeyEvent &key);
 enum class FocusKey { None, Next, Previous, Left, Right, Up, Down, Leave, Answer, MenuBar };
 // Tab, Shift+Tab and F10 always; the arrows, Escape and Enter only while a
 // marker has the focus, since without it they do what they always did.
+// Answer is the only key that changes the score: the window answers only a
+// fresh press of it, never the repeats of a key held down.
 FocusKey focusKeyFor(const QKeyEvent &key, bool markerFocused);
 
 // The way one of the four arrow keys moves the focus; Left for any other.

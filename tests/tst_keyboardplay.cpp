@@ -92,6 +92,8 @@ private Q_SLOTS:
     void enterWithoutFocusDoesNothingAndEscapeGivesTheArrowsBackToTheMap();
     void enterOnAFocusedMarkerScoresExactlyAsADoubleClick_data();
     void enterOnAFocusedMarkerScoresExactlyAsADoubleClick();
+    void aHeldEnterAnswersOnceWhateverItsRepeats_data();
+    void aHeldEnterAnswersOnceWhateverItsRepeats();
     void theMapMovesTheLeastToShowAFocusedMarkerOutsideTheWindow();
     void theRingFollowsItsMarkerThroughAZoomAndLeavesWithTheMap();
 };
@@ -297,6 +299,44 @@ void KeyboardPlayTest::enterOnAFocusedMarkerScoresExactlyAsADoubleClick()
     QCOMPARE(keyed.window.round().missCount(), std::int16_t(right ? 0 : 1));
     // The focus stays on the marker, which reads as it shows.
     QCOMPARE(keyed.window.focusedMarker(), i);
+}
+
+void KeyboardPlayTest::aHeldEnterAnswersOnceWhateverItsRepeats_data()
+{
+    QTest::addColumn<Qt::Key>("key");
+    QTest::addColumn<bool>("right");
+    QTest::newRow("Return held on the right marker") << Qt::Key_Return << true;
+    QTest::newRow("Return held on a wrong marker") << Qt::Key_Return << false;
+    QTest::newRow("the keypad's Enter held on a wrong marker") << Qt::Key_Enter << false;
+}
+
+void KeyboardPlayTest::aHeldEnterAnswersOnceWhateverItsRepeats()
+{
+    // A key held down sends its repeats as presses marked as repeats, as the
+    // platform does; only the first press answers.
+    QFETCH(Qt::Key, key);
+    QFETCH(bool, right);
+    Game game;
+    game.start();
+    const int answer = game.answerMarker();
+    const int marker = right ? answer : (answer == Washington ? Oregon : Washington);
+    QVERIFY(game.tabTo(marker));
+    const Qt::KeyboardModifiers modifiers =
+        key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, QStringLiteral("\r"));
+    QApplication::sendEvent(game.keyTarget(), &press);
+    const Outcome once = outcome(game, marker);
+    QCOMPARE(once.hits + once.misses, 1);
+    for (int n = 0; n < 23; ++n) {
+        QKeyEvent repeat(QEvent::KeyPress, key, modifiers, QStringLiteral("\r"), true);
+        QApplication::sendEvent(game.keyTarget(), &repeat);
+    }
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers, QStringLiteral("\r"));
+    QApplication::sendEvent(game.keyTarget(), &release);
+    QCOMPARE(outcome(game, marker), once);
+    // A fresh press answers again.
+    QApplication::sendEvent(game.keyTarget(), &press);
+    QCOMPARE(game.window.round().hitCount() + game.window.round().missCount(), 2);
 }
 
 void KeyboardPlayTest::theMapMovesTheLeastToShowAFocusedMarkerOutsideTheWindow()
