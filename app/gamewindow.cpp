@@ -4,9 +4,12 @@
 #include "app/gamewindow.h"
 #include "map/model/navigation.h"
 
+#include "app/announcer.h"
 #include "app/keys.h"
+#include "app/narration.h"
 #include "app/pages.h"
 #include "app/startupsettle.h"
+#include "app/surfaceaccessible.h"
 #include "app/textsurface.h"
 #include "app/windowplacement.h"
 #include "map/view/mapaccessible.h"
@@ -24,6 +27,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTimer>
+
+#include <utility>
 
 namespace Veltrana {
 
@@ -77,8 +82,14 @@ GameWindow::GameWindow(Clock clock, RandomSource random, QWidget *parent)
     connect(pointer, &MapPointerInput::dragStepRequested, m_mover, &MapMover::dragTo);
     connect(pointer, &MapPointerInput::dragFinished, m_mover, &MapMover::finishDrag);
 
+    m_announcer = new Announcer(this);
+    m_tell = new QTimer(this);
+    m_tell->setSingleShot(true);
+    connect(m_tell, &QTimer::timeout, this, &GameWindow::tell);
     buildMenus();
     setCaption(productName());
+    // Read by screen readers after the window's name.
+    setAccessibleDescription(Narration::howToPlay());
     setWindowIcon(QIcon(QStringLiteral(":/app/veltrana.png")));
     // The design's client area, 7110 x 5160 twips, below the menu bar.
     resize(474, 344 + menuBar()->sizeHint().height());
@@ -105,7 +116,10 @@ void GameWindow::buildMenus()
         command->setObjectName(QString::fromLatin1(ModeCommandNames.at(size_t(mode))));
         command->setCheckable(true);
         command->setChecked(mode == Mode::States);
-        connect(command, &QAction::triggered, this, [this, mode] { selectMode(mode); });
+        connect(command, &QAction::triggered, this, [this, mode] {
+            selectMode(mode);
+            announce(Narration::mode(mode));
+        });
         m_modes.at(size_t(mode)) = command;
     }
     m_centerMap = bar->addAction(QStringLiteral("Center map"));
@@ -117,6 +131,9 @@ void GameWindow::buildMenus()
     m_help = bar->addAction(QStringLiteral("Help"));
     m_help->setObjectName(QStringLiteral("Help"));
 
+    // After any menu command, the focus is told again: for a screen reader
+    // the menu bar has it last.
+    connect(bar, &QMenuBar::triggered, this, &GameWindow::requestFocusTell);
     connect(m_start, &QAction::triggered, this, &GameWindow::start);
     connect(m_centerMap, &QAction::triggered, this, &GameWindow::centerMap);
     connect(m_fitScreen, &QAction::triggered, this, &GameWindow::fitScreen);
@@ -231,21 +248,30 @@ void GameWindow::showTitle()
 
 void GameWindow::restoreTitle()
 {
+    const QString before = m_caption;
     m_quiz.restoreTitle();
     showTitle();
+    // A map command that brings the question back says it again.
+    if (m_quiz.titleShowsQuestion() && m_caption != before)
+        announce(Narration::question(m_caption));
 }
 
 // Keys ------------------------------------------------------------------
 
 bool GameWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    // Leaving the menu bar, the focus is back on the marker with the ring.
-    if (event->type() == QEvent::FocusOut && watched == menuBar() && focusedMarker() != 0)
-        MapAccessible::markerFocused(m_map, focusedMarker());
     if (event->type() != QEvent::KeyPress || m_closing || !watched->isWidgetType()
         || static_cast<QWidget *>(watched)->window() != this || QApplication::activePopupWidget())
         return QMainWindow::eventFilter(watched, event);
     const auto *key = static_cast<QKeyEvent *>(event);
+    // Escape or a lone Alt may leave the menu bar without a command: the
+    // focus is told again once it is left.
+    if (menuBar()->activeAction()) {
+        QTimer::singleShot(0, this, [this] {
+            if (!menuBar()->activeAction() && !QApplication::activePopupWidget())
+                requestFocusTell();
+        });
+    }
     // A menu bar worked with the keyboard keeps its own keys until it is left.
     const auto *bar = qobject_cast<QMenuBar *>(QApplication::focusWidget());
     if (bar && bar->activeAction() && Keys::isMenuBarKey(*key))
@@ -325,7 +351,11 @@ void GameWindow::focusMarker(int i)
     m_mover->bringIntoView(i);
 }
 
-void GameWindow::leaveMarkerFocus() { m_map->setFocusedMarker(0); }
+void GameWindow::leaveMarkerFocus()
+{
+    m_map->setFocusedMarker(0);
+    requestFocusTell();
+}
 
 // Exactly what a left double-click on the marker does.
 void GameWindow::answerFocusedMarker() { judgeDoubleClick(focusedMarker()); }
@@ -344,17 +374,23 @@ void GameWindow::enterMenuBar()
 
 void GameWindow::showMap()
 {
+    const bool hidden = !m_map->isPictureVisible();
     m_surface->clear();
     m_map->setAllMarkersVisible(true);
     m_map->setPictureVisible(true);
     m_surface->setBackgroundColour(Colours::white());
+    if (hidden)
+        MapAccessible::mapShownChanged(m_map, true);
 }
 
 void GameWindow::hideMap()
 {
+    const bool shown = m_map->isPictureVisible();
     m_map->setFocusedMarker(0);
     m_map->setAllMarkersVisible(false);
     m_map->setPictureVisible(false);
+    if (shown)
+        MapAccessible::mapShownChanged(m_map, false);
 }
 
 void GameWindow::fitScreen() { m_mover->fitTo(m_surface->size()); }
@@ -380,12 +416,15 @@ void GameWindow::start()
     showMap();
     m_map->setAllMarkerLooks([](int) { return MarkerLook::question(); });
     showTitle();
+    announce(Narration::question(m_quiz.currentQuestion()));
 }
 
 void GameWindow::nextQuestion()
 {
-    if (m_quiz.skip())
-        showTitle();
+    if (!m_quiz.skip())
+        return;
+    showTitle();
+    announce(Narration::question(m_quiz.currentQuestion()));
 }
 
 void GameWindow::judgeDoubleClick(int i)
@@ -400,6 +439,7 @@ void GameWindow::judgeDoubleClick(int i)
         // returns; the growing copy is only drawn.
         m_map->pulse(i);
         m_map->placeMarker(i);
+        announce(Narration::miss(question));
         return;
     case Verdict::Hit:
     case Verdict::RoundFinished:
@@ -407,17 +447,22 @@ void GameWindow::judgeDoubleClick(int i)
     }
     m_map->setMarkerLook(i, MarkerLook::answer(question));
     showTitle();
-    if (!m_quiz.hasQuestions())
+    announce(Narration::hit(MapAccessible::markerName(*m_map, i)));
+    if (m_quiz.hasQuestions())
+        announce(Narration::question(m_quiz.currentQuestion()));
+    else
         showStatistics();
 }
 
-void GameWindow::printPage(const QStringList &lines, const QColor &background)
+void GameWindow::printPage(const QStringList &lines, const QColor &background, const QString &note)
 {
     hideMap();
     m_surface->clear();
     m_surface->setBackgroundColour(background);
     for (const QString &line : lines)
         m_surface->printLine(line);
+    m_surface->finishPage(note);
+    requestFocusTell();
 }
 
 void GameWindow::showStatistics()
@@ -428,7 +473,53 @@ void GameWindow::showStatistics()
     printPage(lines, Colours::darkBlue());
 }
 
-void GameWindow::showHelp() { printPage(Pages::helpLines(), Pages::helpBackground()); }
+void GameWindow::showHelp()
+{
+    printPage(Pages::helpLines(), Pages::helpBackground(), Narration::keys());
+}
+
+// Screen readers --------------------------------------------------------
+
+void GameWindow::announce(const QString &sentence)
+{
+    m_announcer->announce(sentence);
+    m_tell->start();
+}
+
+void GameWindow::requestFocusTell()
+{
+    m_focusPending = true;
+    m_tell->start();
+}
+
+void GameWindow::tell()
+{
+    if (m_closing)
+        return;
+    // A map command lets events run while it places the markers; what it
+    // has to say waits for its end.
+    if (m_mover->isPlacing()) {
+        m_tell->start();
+        return;
+    }
+    // A page that has just appeared is read whole: what led to it, such as
+    // the round's last answer, comes first.
+    if (!m_map->isPictureVisible())
+        m_announcer->flush();
+    if (std::exchange(m_focusPending, false))
+        tellFocus();
+    m_announcer->flush();
+}
+
+void GameWindow::tellFocus()
+{
+    if (!m_map->isPictureVisible())
+        SurfaceAccessible::focused(m_surface);
+    else if (focusedMarker() != 0)
+        MapAccessible::markerFocused(m_map, focusedMarker());
+    else
+        MapAccessible::mapFocused(m_map);
+}
 
 void GameWindow::showCredits() { printPage(Pages::creditsLines(), Pages::creditsBackground()); }
 

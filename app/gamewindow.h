@@ -18,6 +18,7 @@ class QTimer;
 
 namespace Veltrana {
 
+class Announcer;
 class MapMover;
 class MapView;
 class StartupSettle;
@@ -102,10 +103,25 @@ private:
     void buildMenus();
     void firstActivation();
     void setCaption(const QString &text);
-    void printPage(const QStringList &lines, const QColor &background);
+    void printPage(
+        const QStringList &lines, const QColor &background, const QString &note = QString());
     void refitWhileSettling();
 
+    // What a screen reader's user hears, beyond what the screen shows. A
+    // command's sentences and where the focus is are told once the command
+    // is done, and the menu bar's own events with it: first the focus, then
+    // the news, or for a page that has just appeared what led to it first.
+    void announce(const QString &sentence);
+    void requestFocusTell();
+    void tell();
+    // Tells assistive technology where the focus is: on the page shown, the
+    // marker with the ring, or the map.
+    void tellFocus();
+
     TextSurface *m_surface = nullptr;
+    Announcer *m_announcer = nullptr;
+    QTimer *m_tell = nullptr;
+    bool m_focusPending = false;
     MapView *m_map = nullptr;
     MapMover *m_mover = nullptr;
     QMenu *m_gameMenu = nullptr;

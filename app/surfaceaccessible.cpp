@@ -26,9 +26,24 @@ public:
     {
         if (t == QAccessible::Name)
             return surface()->printedLines().value(0).trimmed();
-        if (t == QAccessible::Value || t == QAccessible::Description)
+        if (t == QAccessible::Value)
             return pageText();
+        if (t == QAccessible::Description) {
+            const QString note = surface()->pageNote();
+            return note.isEmpty() ? pageText() : pageText() + QLatin1Char('\n') + note;
+        }
         return QAccessibleWidget::text(t);
+    }
+
+    // A page holds the focus while it shows.
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        const bool page = !surface()->printedLines().isEmpty();
+        s.focusable = page;
+        s.focused = page && surface()->window()->isActiveWindow();
+        s.readOnly = true;
+        return s;
     }
 
     void *interface_cast(QAccessible::InterfaceType type) override
@@ -81,6 +96,14 @@ void SurfaceAccessible::install()
         return true;
     }();
     Q_UNUSED(installed);
+}
+
+void SurfaceAccessible::focused(TextSurface *surface)
+{
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleEvent event(surface, QAccessible::Focus);
+    QAccessible::updateAccessibility(&event);
 }
 
 void SurfaceAccessible::textChanged(TextSurface *surface)

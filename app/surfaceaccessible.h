@@ -9,7 +9,8 @@ class TextSurface;
 
 // What assistive technology sees of the text surface: a document whose text
 // is the lines printed on it (the help, credits and statistics pages), named
-// by its first line.
+// by its first line, and read whole with the page's note as its description.
+// While a page shows it has the focus.
 namespace SurfaceAccessible {
 
 // Makes Qt's accessibility ask this file for the surface's interface. Safe
@@ -18,6 +19,8 @@ void install();
 
 // Tells assistive technology that the printed text changed.
 void textChanged(TextSurface *surface);
+// Tells assistive technology that the page has the focus.
+void focused(TextSurface *surface);
 
 } // namespace SurfaceAccessible
 

@@ -42,6 +42,7 @@ void TextSurface::clear()
         update();
     const bool hadText = !m_lines.isEmpty();
     m_lines.clear();
+    m_note.clear();
     m_cursorY = 0;
     if (hadText)
         SurfaceAccessible::textChanged(this);
@@ -53,6 +54,11 @@ void TextSurface::printLine(const QString &text)
     if (!text.isEmpty())
         update(QRectF(0, m_cursorY, width(), m_lineHeight).toAlignedRect());
     m_cursorY += m_lineHeight;
+}
+
+void TextSurface::finishPage(const QString &note)
+{
+    m_note = note;
     SurfaceAccessible::textChanged(this);
 }
 

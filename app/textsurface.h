@@ -30,6 +30,10 @@ public:
     void clear();
     // Prints at the cursor, then moves it to the start of the next line.
     void printLine(const QString &text);
+    // The page is printed: assistive technology is told once. note is read
+    // after the page's own text, and shown nowhere.
+    void finishPage(const QString &note = QString());
+    QString pageNote() const { return m_note; }
 
     // Every line printed since the last clear, empty ones included.
     QStringList printedLines() const;
@@ -51,6 +55,7 @@ private:
     double m_ascent = 0;
     double m_cursorY = 0;
     QVector<PrintedLine> m_lines;
+    QString m_note;
 };
 
 } // namespace Veltrana

@@ -4,6 +4,7 @@
 #include "map/view/mapaccessible.h"
 
 #include "data/statedata.h"
+#include "map/model/markerplaces.h"
 #include "map/view/mapview.h"
 
 #include <QAccessible>
@@ -16,6 +17,43 @@
 namespace Veltrana {
 
 namespace {
+
+const QString MapName = QStringLiteral("Map of the United States");
+
+// A caption or a field as it is read: a line break is a blank, and the
+// blanks around a field go.
+QString spoken(const QString &text)
+{
+    QString words = text;
+    words.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    return words.simplified();
+}
+
+bool isOpen(const MapView &view, int i)
+{
+    return view.marker(i).visible && view.isOnQuestionLayer(i);
+}
+
+// Where the markers stand, from their own anchors.
+MarkerPlaces placesOf(const MapView &view)
+{
+    std::array<Anchor, StateCount + 1> anchors {};
+    for (int i = 1; i <= StateCount; ++i)
+        anchors.at(std::size_t(i)) = view.marker(i).anchor;
+    return MarkerPlaces(anchors);
+}
+
+// The child index of marker i: its place in the reading order, which tells
+// nothing of the answers (the markers' own order is alphabetical).
+int childIndexOf(const MapView &view, int i)
+{
+    const std::vector<int> &order = view.focusRules().readingOrder();
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        if (order[k] == i)
+            return int(k);
+    }
+    return -1;
+}
 
 // One marker as a button: created on demand, kept by Qt's registry under an
 // id until the map's own interface goes.
@@ -42,9 +80,13 @@ public:
 
     QString text(QAccessible::Text t) const override
     {
-        if (!m_view || t != QAccessible::Name)
+        if (!m_view)
             return {};
-        return MapAccessible::markerName(m_view->marker(m_index).caption);
+        if (t == QAccessible::Name)
+            return MapAccessible::markerName(*m_view, m_index);
+        if (t == QAccessible::Description)
+            return MapAccessible::markerDescription(*m_view, m_index);
+        return {};
     }
     void setText(QAccessible::Text, const QString &) override { }
 
@@ -90,11 +132,12 @@ private:
 };
 
 // The map: a pane named for what it shows, with the fifty markers as its
-// children in index order.
+// children in reading order. It has the focus while it shows and no marker
+// has the ring.
 class MapInterface : public QAccessibleWidget {
 public:
     explicit MapInterface(MapView *view)
-        : QAccessibleWidget(view, QAccessible::Pane, QStringLiteral("Map of the United States"))
+        : QAccessibleWidget(view, QAccessible::Pane, MapName)
     {
     }
     ~MapInterface() override
@@ -111,34 +154,46 @@ public:
     {
         if (index < 0 || index >= StateCount)
             return nullptr;
-        QAccessible::Id &id = m_ids.at(size_t(index));
-        if (id == 0)
-            id = QAccessible::registerAccessibleInterface(new MarkerInterface(view(), index + 1));
+        QAccessible::Id &id = m_ids.at(std::size_t(index));
+        if (id == 0) {
+            const int marker = view()->focusRules().readingOrder().at(std::size_t(index));
+            id = QAccessible::registerAccessibleInterface(new MarkerInterface(view(), marker));
+        }
         return QAccessible::accessibleInterface(id);
     }
     int indexOfChild(const QAccessibleInterface *child) const override
     {
         for (int k = 0; k < StateCount; ++k)
-            if (m_ids.at(size_t(k)) != 0
-                && QAccessible::accessibleInterface(m_ids.at(size_t(k))) == child)
+            if (m_ids.at(std::size_t(k)) != 0
+                && QAccessible::accessibleInterface(m_ids.at(std::size_t(k))) == child)
                 return k;
         return -1;
     }
     QAccessibleInterface *childAt(int x, int y) const override
     {
         const int i = view()->markerAt(view()->mapFromGlobal(QPoint(x, y)));
-        return i > 0 ? child(i - 1) : nullptr;
+        return i > 0 ? child(childIndexOf(*view(), i)) : nullptr;
     }
     QAccessibleInterface *focusChild() const override
     {
         const int i = view()->focusedMarker();
-        return i > 0 ? child(i - 1) : nullptr;
+        return i > 0 ? child(childIndexOf(*view(), i)) : nullptr;
     }
     QString text(QAccessible::Text t) const override
     {
         if (t == QAccessible::Name)
-            return QStringLiteral("Map of the United States");
+            return MapName;
         return QAccessibleWidget::text(t);
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        const bool shown = view()->isVisible() && view()->isPictureVisible();
+        s.invisible = !shown;
+        s.offscreen = !shown;
+        s.focusable = shown;
+        s.focused = shown && view()->focusedMarker() == 0 && view()->window()->isActiveWindow();
+        return s;
     }
 
 private:
@@ -157,21 +212,26 @@ void send(MapView *view, int i, QAccessible::Event type)
     if (!QAccessible::isActive() || i < 1 || i > StateCount)
         return;
     QAccessibleEvent event(view, type);
-    event.setChild(i - 1);
+    event.setChild(childIndexOf(*view, i));
+    QAccessible::updateAccessibility(&event);
+}
+
+void sendState(MapView *view, int i, QAccessible::State changed)
+{
+    if (!QAccessible::isActive() || i < 1 || i > StateCount)
+        return;
+    QAccessibleStateChangeEvent event(view, changed);
+    event.setChild(childIndexOf(*view, i));
     QAccessible::updateAccessibility(&event);
 }
 
 void markerStateChanged(MapView *view, int i)
 {
-    if (!QAccessible::isActive() || i < 1 || i > StateCount)
-        return;
     QAccessible::State changed;
     changed.focused = true;
     changed.invisible = true;
     changed.offscreen = true;
-    QAccessibleStateChangeEvent event(view, changed);
-    event.setChild(i - 1);
-    QAccessible::updateAccessibility(&event);
+    sendState(view, i, changed);
 }
 
 } // namespace
@@ -196,25 +256,58 @@ void MapAccessible::attach(MapView *view)
     });
 }
 
-QString MapAccessible::markerName(const QString &caption)
+QString MapAccessible::markerName(const MapView &view, int i)
 {
-    if (caption == QLatin1String("?"))
-        return QStringLiteral("Unanswered marker");
-    QString name = caption;
-    name.replace(QLatin1Char('\r'), QLatin1Char(' '));
-    return name.simplified();
+    if (isOpen(view, i))
+        return QStringLiteral("Unanswered marker, ") + placesOf(view).region(i);
+    // A capital or a city is read with its state; a state is read alone.
+    const QString caption = spoken(view.marker(i).caption);
+    const QString state = spoken(stateField(i, 0));
+    return caption == state || state.isEmpty() ? caption : caption + QStringLiteral(", ") + state;
+}
+
+QString MapAccessible::markerDescription(const MapView &view, int i)
+{
+    const MarkerPlaces places = placesOf(view);
+    if (!isOpen(view, i))
+        return places.region(i);
+    const auto answered = [&view](int j) {
+        const Marker &m = view.marker(j);
+        return m.visible && !view.isOnQuestionLayer(j) ? spoken(m.caption) : QString();
+    };
+    int open = 0;
+    for (int j = 1; j <= StateCount; ++j)
+        open += isOpen(view, j) ? 1 : 0;
+    QStringList parts;
+    const QString neighbours = places.answeredNeighbours(i, answered);
+    if (!neighbours.isEmpty())
+        parts << neighbours;
+    parts << places.rowAndPlace(i) << QStringLiteral("%1 left").arg(open);
+    return parts.join(QStringLiteral("; "));
 }
 
 void MapAccessible::markerFocused(MapView *view, int i)
 {
-    if (!QAccessible::isActive() || i < 1 || i > StateCount)
-        return;
     QAccessible::State focused;
     focused.focused = true;
-    QAccessibleStateChangeEvent change(view, focused);
-    change.setChild(i - 1);
-    QAccessible::updateAccessibility(&change);
+    sendState(view, i, focused);
     send(view, i, QAccessible::Focus);
+}
+
+void MapAccessible::mapFocused(MapView *view)
+{
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleEvent event(view, QAccessible::Focus);
+    QAccessible::updateAccessibility(&event);
+}
+
+void MapAccessible::mapShownChanged(MapView *view, bool shown)
+{
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleEvent event(view, shown ? QAccessible::ObjectShow : QAccessible::ObjectHide);
+    QAccessible::updateAccessibility(&event);
 }
 
 } // namespace Veltrana

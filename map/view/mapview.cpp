@@ -8,6 +8,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QSignalBlocker>
 
 #include <cmath>
 
@@ -87,16 +88,22 @@ void MapView::finishDrawingAhead()
 void MapView::setAllMarkerLooks(const std::function<MarkerLook(int)> &lookFor)
 {
     holdRepaints();
-    for (int i = 1; i <= StateCount; ++i)
-        setMarkerLook(i, lookFor(i));
+    {
+        const QSignalBlocker quiet(m_markers);
+        for (int i = 1; i <= StateCount; ++i)
+            setMarkerLook(i, lookFor(i));
+    }
     releaseRepaints();
 }
 
 void MapView::setAllMarkersVisible(bool visible)
 {
     holdRepaints();
-    for (int i = 1; i <= StateCount; ++i)
-        setMarkerVisible(i, visible);
+    {
+        const QSignalBlocker quiet(m_markers);
+        for (int i = 1; i <= StateCount; ++i)
+            setMarkerVisible(i, visible);
+    }
     releaseRepaints();
 }
 

@@ -48,9 +48,11 @@ public:
     // (MarkerLayer::setLook).
     void setMarkerLook(int i, const MarkerLook &look) { m_markers.setLook(i, look, m_rect); }
     // Every marker takes the look given for its index, without events
-    // running in between.
+    // running in between. The markers' own signals stay silent: the change
+    // means one thing, which the window tells.
     void setAllMarkerLooks(const std::function<MarkerLook(int)> &lookFor);
     void setMarkerVisible(int i, bool visible) { m_markers.setVisible(i, visible); }
+    // As with the looks, the markers' own signals stay silent.
     void setAllMarkersVisible(bool visible);
     void setMarkerPositionText(int i, const QString &text) { m_markers.setPositionText(i, text); }
     // Gives every marker its state's position text.
@@ -96,6 +98,7 @@ public:
     int focusToward(MarkerFocus::Direction direction) const;
     FocusableMarkers focusableMarkers() const;
     QRectF focusRingBox(int i) const { return m_markers.focusRingBox(i); }
+    const MarkerFocus &focusRules() const { return m_focusRules; }
 
     // Answers marker i as a double-click on it does, if it shows: for
     // assistive technology's press.

@@ -4,13 +4,14 @@
 """The game as assistive technology sees it, through AT-SPI.
 
 Started by accessibility.sh with an accessibility bus and an X display. Starts
-the game, finds its map and fifty marker buttons, follows the focus and the
-announcements that Tab sends, checks that the markers' extents move with the
-map and cover their red question marks on the screen, that a lone Alt enters
-the menu bar, and then plays a whole round of the States mode with the keys
-alone, sent through the X server: Start chosen with F10 and Return, each
-question answered with Tab and Return, to the statistics page read as text;
-and in a new round, pressing a marker through its AT-SPI action answers it.
+the game, finds its map and fifty marker buttons in reading order, follows the
+focus that Tab sends, checks that the markers' extents move with the map and
+cover their red question marks on the screen, that a lone Alt enters the menu
+bar, and then plays a whole round of the States mode with the keys alone, sent
+through the X server: Start chosen with F10 and Return, each question answered
+with Tab and Return and the verdict shown by the game's notification, to the
+statistics page read as text and holding the focus while the map hides; and in
+a new round, pressing a marker through its AT-SPI action answers it.
 """
 
 import os
@@ -23,7 +24,8 @@ from gi.repository import GLib
 
 MAP_NAME = "Map of the United States"
 failures = []
-# The events a screen reader announces from: (type, role, name), in order.
+# The events a screen reader announces from: (type, role, name), in order,
+# the name read as the event arrives, as a screen reader reads it.
 events = []
 
 
@@ -32,6 +34,12 @@ def note_event(event):
         events.append((event.type, event.source.getRole(), event.source.name))
     except Exception:  # the source may be gone already
         pass
+
+
+def notified(text):
+    """Whether the game's notification showed with this text."""
+    return any(e[0].startswith("object:state-changed:showing")
+               and e[1] == pyatspi.ROLE_NOTIFICATION and words(e[2]) == text for e in events)
 
 
 def pump():
@@ -161,8 +169,9 @@ def run(game):
     map_ = wait_for(lambda: find(app, lambda a: a.name == MAP_NAME))
     if not check(map_ is not None, "the map is an accessible object named '%s'" % MAP_NAME):
         return
-    # Start-up has settled once the study map names the states.
-    wait_for(lambda: map_.getChildAtIndex(0).name == "Alabama")
+    # Start-up has settled once the study map names the states; its children
+    # come in reading order, from the north-west corner.
+    wait_for(lambda: map_.getChildAtIndex(0).name == "Washington")
     time.sleep(1.5)
     frame = frame_of(app)
     check(map_.childCount == 50, "the map has fifty children, not %d" % map_.childCount)
@@ -177,7 +186,7 @@ def run(game):
     where = {words(m.name): k for k, m in enumerate(markers)}
     check(len(where) == 50, "the study map names fifty different states")
 
-    for kind in ("focus:", "object:property-change:accessible-name"):
+    for kind in ("focus:", "object:state-changed:showing"):
         pyatspi.Registry.registerEventListener(note_event, kind)
     # The Tab order, read back through the focus.
     order = []
@@ -192,7 +201,8 @@ def run(game):
             first = markers[now[0]].name
             check(wait_for(lambda: ("focus:", pyatspi.ROLE_PUSH_BUTTON, first) in events, 5),
                   "Tab sends a focus event from the marker '%s'" % first)
-    check(sorted(order) == list(range(50)), "Tab visits all fifty markers on the study map")
+    check(order == list(range(50)),
+          "Tab visits the fifty markers in the order of the map's children")
     keys("Escape")
     check(wait_for(lambda: not focused(markers), seconds=5), "Escape takes the focus away")
 
@@ -226,8 +236,14 @@ def run(game):
     question = wait_for(lambda: words(frame.name) if words(frame.name) != "Veltrana" else None)
     if not check(question is not None, "F10 and Return start a round"):
         return
-    check(all(m.name == "Unanswered marker" for m in markers),
+    check(all(m.name.startswith("Unanswered marker, ") for m in markers),
           "every question mark reads as an unanswered marker")
+    readings = [(words(m.name), words(m.description)) for m in markers]
+    check(len(set(readings)) == 50, "no two question marks read alike")
+    check(not any(state in name + " " + description
+                  for name, description in readings for state in where),
+          "no question mark's reading names a state")
+    check(notified("Find %s." % question), "the first question is told by the notification")
 
     # Each marker's extents cover its red question mark on the screen.
     time.sleep(0.5)
@@ -267,18 +283,22 @@ def run(game):
         if open_:
             check(wait_for(lambda: words(markers[target].name) == question, seconds=5),
                   "the answered marker reads '%s'" % question)
-            # The answer and the next question are announced.
-            check(wait_for(lambda: any(e[0].startswith("object:property-change:accessible-name")
-                                       and e[1] == pyatspi.ROLE_FRAME for e in events), 5),
-                  "the next question after '%s' is announced as the window's name" % question)
-            check(any(e[1] == pyatspi.ROLE_PUSH_BUTTON and words(e[2]) == question
-                      for e in events), "the marker's new name '%s' is announced" % question)
+            # The answer and the next question are told together.
+            following = wait_for(lambda: words(frame.name) if words(frame.name) != question
+                                 else None, seconds=5)
+            check(wait_for(lambda: notified("%s. Find %s." % (question, following)), 5),
+                  "the notification tells '%s' and the next question" % question)
     page = wait_for(lambda: find(app, lambda a: a.getRole() == pyatspi.ROLE_DOCUMENT_FRAME
                                  and "GAME STATISTICS" in a.queryText().getText(0, -1)))
     if not check(page is not None, "the statistics page is readable as text"):
         return
     text = page.queryText().getText(0, -1)
     print(text)
+    check(wait_for(lambda: page.getState().contains(pyatspi.STATE_FOCUSED), 5),
+          "the statistics page has the focus")
+    check(not map_.getState().contains(pyatspi.STATE_SHOWING)
+          and not map_.getState().contains(pyatspi.STATE_VISIBLE),
+          "the map is hidden behind the statistics page")
     check(" States" in text, "the statistics name the States mode")
     check(any(line.split(":")[0].strip() == "Hits" and line.split(":")[1].split(",")[0].strip()
               == "50" for line in text.splitlines()), "the statistics count 50 hits")
