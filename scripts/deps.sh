@@ -15,13 +15,14 @@ VELTRANA_PACKAGES=(
 # checking the Debian package, the formatting and licence checks, the real
 # desktops the game is tested on (X11 with a window manager, Wayland), the
 # accessibility bus and the AT-SPI client that read the game as a screen reader
-# does, a second
+# does, the Orca screen reader with its speech and a sound server, a second
 # locale, and the fonts of the font fallback test.
 VELTRANA_TEST_PACKAGES=(
     desktop-file-utils appstream dpkg-dev file
     clang-format reuse
     xvfb xauth openbox xdotool x11-utils wmctrl x11-xserver-utils weston qt6-wayland
     dbus at-spi2-core python3-pyatspi imagemagick
+    orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng pulseaudio pulseaudio-utils
     locales fonts-dejavu-core
 )
 
