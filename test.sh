@@ -49,7 +49,9 @@ LANG=$VELTRANA_TEST_LOCALE LC_ALL=$VELTRANA_TEST_LOCALE \
     -j "$(nproc)" -L 'unit|window'
 
 # The unit tests, the random play and the desktop tests once more, built with
-# AddressSanitizer, UndefinedBehaviorSanitizer and leak checking. A sanitizer
+# AddressSanitizer, UndefinedBehaviorSanitizer and leak checking (but for the
+# screen reader's whole round, minutes of listening that the AT-SPI test's
+# round covers for the game's side). A sanitizer
 # stops the test it reports in, and the log is searched as well, so any
 # report fails the run. Float-to-integer overflow, which -fsanitize=undefined
 # leaves out in GCC, is checked too: the map can be zoomed and moved without
@@ -71,10 +73,39 @@ if [ "${VELTRANA_SANITIZERS:-1}" != 0 ]; then
         QT_WAYLAND_CLIENT_BUFFER_INTEGRATION=shm \
         VELTRANA_RANDOMPLAY_SEED=4242 \
         ctest --test-dir "$VELTRANA_ROOT/build-asan" --output-on-failure --timeout 900 \
-        -j "$(nproc)" -R '^(tst_|desktop_)'
+        -j "$(nproc)" -R '^(tst_|desktop_)' -E '^desktop_x11_screenreader$'
     if grep -E 'ERROR: (Address|Leak)Sanitizer|runtime error:|WARNING: AddressSanitizer' \
         "$VELTRANA_ROOT/build-asan/Testing/Temporary/LastTest.log"; then
         echo "The sanitizers reported the problems above." >&2
+        exit 1
+    fi
+
+    # The map's drawing on its threads, once more under ThreadSanitizer: the
+    # drawing and window tests, the random play, the hard cases, a storm of
+    # zooms, moves and closes on a 4K screen at scale 2, and the desktop
+    # tests. Only what they run is built. Debian's Qt is not built with
+    # ThreadSanitizer, which therefore sees none of its futex-based locks:
+    # tests/tsan.supp leaves those libraries' own calls unwatched (each entry
+    # says why), while everything the game's code does stays watched, and
+    # the renderer makes its own hand-overs between threads visible. A
+    # report stops the test it is made in, and the log is searched as well,
+    # for the game's process that a desktop test starts. QProcess forks to
+    # start the desktop tools, which ThreadSanitizer allows only with
+    # die_after_fork=0. The screen reader's round is heard once, above.
+    cmake -S "$VELTRANA_ROOT" -B "$VELTRANA_ROOT/build-tsan" -G Ninja \
+        -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DVELTRANA_TSAN=ON \
+        -DVELTRANA_BUILD_BENCHMARKS=OFF >/dev/null
+    cmake --build "$VELTRANA_ROOT/build-tsan" --parallel "$(nproc)" --target veltrana \
+        tst_desktop tst_screenarrival tst_pointernavigation tst_window tst_startupsettle \
+        tst_maprenderer tst_mapfit tst_outlinedrawing tst_keyboardplay tst_randomplay \
+        tst_hardcases tst_zoomstorm
+    TSAN_OPTIONS=halt_on_error=1:die_after_fork=0:second_deadlock_stack=1:suppressions=$VELTRANA_ROOT/tests/tsan.supp \
+        QT_WAYLAND_CLIENT_BUFFER_INTEGRATION=shm \
+        VELTRANA_RANDOMPLAY_SEED=777 \
+        ctest --test-dir "$VELTRANA_ROOT/build-tsan" --output-on-failure --timeout 900 \
+        -j "$(nproc)" -L 'window|stress|platform' -E '^desktop_x11_screenreader$'
+    if grep 'WARNING: ThreadSanitizer' "$VELTRANA_ROOT/build-tsan/Testing/Temporary/LastTest.log"; then
+        echo "ThreadSanitizer reported the problems above." >&2
         exit 1
     fi
 fi

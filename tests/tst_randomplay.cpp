@@ -374,6 +374,7 @@ private:
     double m_now = 30000.0;
     int m_pending = 0;
     int m_replacing = 0; // re-placements this driver has started and not seen end
+    bool m_repeat = false; // the key just typed was sent as a held key's repeat
     qint64 m_event = 0;
     QString m_kind;
     QStringList m_recent;
@@ -640,6 +641,7 @@ void RandomPlay::typeKey(const Key &key, bool checkIt)
     }
     const Snapshot before = snapshot();
     const bool navigation = isNavigation(key);
+    m_repeat = false;
     m_replacing += navigation;
     // QTest spells out letters, digits and a few signs only.
     if (way == 8 && key.text.size() == 1 && key.modifiers == Qt::NoModifier
@@ -647,6 +649,7 @@ void RandomPlay::typeKey(const Key &key, bool checkIt)
         && key.text.at(0).unicode() < 128) {
         QTest::keyClick(target.data(), key.text.at(0).toLatin1());
     } else {
+        m_repeat = repeat;
         QKeyEvent press(QEvent::KeyPress, key.code, key.modifiers, key.text, repeat);
         QCoreApplication::sendEvent(target, &press);
         if (target && m_dice.chance(0.5)) {
@@ -1150,7 +1153,14 @@ void RandomPlay::checkFocusEffect(const Snapshot &before, const Key &key)
     const MapRect after = map->mapRect();
     switch (focusRole(key, before.focused != 0)) {
     case FocusRole::Answer:
-        // Judged as a double-click on the focused marker: one shot more.
+        // Judged as a double-click on the focused marker: one shot more. A
+        // key held down is judged at its first press only, never its repeats.
+        if (m_repeat) {
+            if (round.hitCount() + round.missCount() != before.hits + before.misses)
+                fail(QStringLiteral("a repeated Enter on marker %1 was judged")
+                         .arg(before.focused));
+            return;
+        }
         if (round.hitCount() + round.missCount() != before.hits + before.misses + 1
             && !(round.hitCount() == 50 && before.hits == 49))
             fail(QStringLiteral("Enter on marker %1 was not judged once").arg(before.focused));

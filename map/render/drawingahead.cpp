@@ -29,8 +29,7 @@ void DrawingAhead::start(TileSet set, WorkerPool &pool)
     job->set = std::move(set);
     for (auto &tile : job->set.tiles)
         job->tiles.push_back(tile.get());
-    job->notify = m_notify;
-    job->serial = ++m_serial;
+    job->tellWhenDrawn(m_notify, ++m_serial);
     job->plan();
     m_job = job;
     pool.start([job] { job->work(); });
@@ -80,7 +79,7 @@ bool DrawingAhead::take(bool wait, TileSet &set)
 bool DrawingAhead::takeDrawn(quint64 serial, TileSet &set)
 {
     // The job has only to mark itself done: waiting costs nothing.
-    return m_job && m_job->serial == serial && take(true, set);
+    return m_job && m_serial == serial && take(true, set);
 }
 
 void DrawingAhead::cancel(std::vector<QImage> &spares)

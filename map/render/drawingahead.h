@@ -78,7 +78,7 @@ public:
 private:
     QObject *m_notify;
     std::shared_ptr<TileJob> m_job;
-    quint64 m_serial = 0; // the last job's
+    quint64 m_serial = 0; // the job held, or the last one
     double m_nsPerPixel = 1e9; // one thread's drawing time per device pixel, lately
 };
 

@@ -50,7 +50,9 @@ class MapOutlines;
 //   outline renderer, which takes the job's tiles into the tile cache on
 //   the GUI thread and emits tilesReady(); the renderer emits frameReady()
 //   and the view repaints. That is the only way back: the view never drives
-//   a job.
+//   a job. The event is made with the job, on the GUI thread: nothing the
+//   pool thread writes crosses back but through the job's own atomics and
+//   mutex.
 // - Back from a band loop: the GUI thread waits for the parts (a mutex and
 //   a condition variable) before the paint goes on.
 // - Back from the decoding ahead: a std::future, taken on the GUI thread.

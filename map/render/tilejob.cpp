@@ -94,10 +94,16 @@ void TileJob::finish()
     const std::lock_guard<std::mutex> lock(m_mutex);
     // Told before the job counts as done, so that whoever waits for it
     // knows that nothing more reaches notify.
-    if (notify && !m_givenUp && !m_awaited)
-        QCoreApplication::postEvent(notify, new DrawnEvent(serial));
+    if (m_drawn && !m_givenUp && !m_awaited)
+        QCoreApplication::postEvent(m_notify, m_drawn.release());
     m_done = true;
     m_allDone.notify_all();
+}
+
+void TileJob::tellWhenDrawn(QObject *notify, quint64 serial)
+{
+    m_notify = notify;
+    m_drawn = std::make_unique<DrawnEvent>(serial);
 }
 
 void TileJob::wait()

@@ -33,9 +33,10 @@ class WorkerPool;
 // under way draws tiles the cache owns, and the paint waits for it.
 class TileJob {
 public:
-    // Posted to notify, on the thread it lives in, when a job ends on its
-    // own: neither given up nor awaited by the GUI thread. Its runs are all
-    // drawn then, and it is done a moment later.
+    // Posted to the object told, on the thread it lives in, when a job ends
+    // on its own: neither given up nor awaited by the GUI thread. Its runs
+    // are all drawn then, and it is done a moment later. The event is made
+    // with the job, on the GUI thread: the pool thread only posts it.
     class DrawnEvent : public QEvent {
     public:
         static const QEvent::Type Type;
@@ -55,12 +56,10 @@ public:
     TileSet set;
     // The tiles to draw; in rows, left to right, once planned.
     std::vector<Tile *> tiles;
-    // Tells the job from others in the events it posts.
-    quint64 serial = 0;
-    // Told of the job's end by a DrawnEvent, or nullptr. It must live until
-    // the job is done: its owner gives the job up and waits for it before it
-    // goes.
-    QObject *notify = nullptr;
+    // Has notify told of the job's end by a DrawnEvent carrying serial. GUI
+    // thread, before the job is handed out. notify must live until the job
+    // is done: its owner gives the job up and waits for it before it goes.
+    void tellWhenDrawn(QObject *notify, quint64 serial);
 
     // Sorts the tiles into runs. GUI thread, before the job is handed out.
     void plan();
@@ -95,6 +94,8 @@ private:
     std::atomic<qint64> m_drawingNs {0};
     std::mutex m_mutex;
     std::condition_variable m_allDone;
+    QObject *m_notify = nullptr;
+    std::unique_ptr<DrawnEvent> m_drawn;
 };
 
 // Draws job's tiles at once, on this thread and the pool's free ones,
