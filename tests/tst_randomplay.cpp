@@ -1157,8 +1157,8 @@ void RandomPlay::checkFocusEffect(const Snapshot &before, const Key &key)
         // key held down is judged at its first press only, never its repeats.
         if (m_repeat) {
             if (round.hitCount() + round.missCount() != before.hits + before.misses)
-                fail(QStringLiteral("a repeated Enter on marker %1 was judged")
-                         .arg(before.focused));
+                fail(
+                    QStringLiteral("a repeated Enter on marker %1 was judged").arg(before.focused));
             return;
         }
         if (round.hitCount() + round.missCount() != before.hits + before.misses + 1
