@@ -1,6 +1,9 @@
 // SPDX-FileCopyrightText: 2026 The Veltrana developers
 // SPDX-License-Identifier: MIT
 
+// Straight drawing in bands (banddrawing.h): called on the GUI thread, which
+// shares the bands with one pool thread.
+
 #include "map/render/banddrawing.h"
 
 #include "map/render/outlinepainter.h"

@@ -1,6 +1,9 @@
 // SPDX-FileCopyrightText: 2026 The Veltrana developers
 // SPDX-License-Identifier: MIT
 
+// The coarse copy (coarsecopy.h): made on the GUI thread, which shares the
+// tiles with one pool thread.
+
 #include "map/render/coarsecopy.h"
 
 #include "map/render/tilegrid.h"

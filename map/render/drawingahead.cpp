@@ -1,6 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The Veltrana developers
 // SPDX-License-Identifier: MIT
 
+// Drawing ahead (drawingahead.h): GUI thread only; its job runs on the pool.
+
 #include "map/render/drawingahead.h"
 
 #include "map/render/tilecache.h"

@@ -1,6 +1,9 @@
 // SPDX-FileCopyrightText: 2026 The Veltrana developers
 // SPDX-License-Identifier: MIT
 
+// The map's renderer (maprenderer.h, which sets out the threads): GUI thread
+// only.
+
 #include "map/render/maprenderer.h"
 
 #include "map/render/units.h"

@@ -1,6 +1,9 @@
 // SPDX-FileCopyrightText: 2026 The Veltrana developers
 // SPDX-License-Identifier: MIT
 
+// The outlines drawn with a QPainter (outlinepainter.h): any thread, each with
+// a painter of its own.
+
 #include "map/render/outlinepainter.h"
 
 #include "map/render/exposedrects.h"

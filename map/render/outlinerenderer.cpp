@@ -1,6 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The Veltrana developers
 // SPDX-License-Identifier: MIT
 
+// The outlines' way through each paint (outlinerenderer.h): GUI thread only.
+
 #include "map/render/outlinerenderer.h"
 
 #include "map/render/banddrawing.h"

@@ -1,6 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The Veltrana developers
 // SPDX-License-Identifier: MIT
 
+// The per-paint plan (paintplan.h): a pure function, any thread.
+
 #include "map/render/paintplan.h"
 
 namespace Veltrana::PaintPlan {

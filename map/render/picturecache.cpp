@@ -1,6 +1,9 @@
 // SPDX-FileCopyrightText: 2026 The Veltrana developers
 // SPDX-License-Identifier: MIT
 
+// The picture cache (picturecache.h): GUI thread only; the decoding ahead runs
+// on a thread of its own.
+
 #include "map/render/picturecache.h"
 
 #include "map/render/exposedrects.h"

@@ -1,6 +1,9 @@
 // SPDX-FileCopyrightText: 2026 The Veltrana developers
 // SPDX-License-Identifier: MIT
 
+// The stand-in (standin.h): drawn on the GUI thread, which shares the rows with
+// one pool thread.
+
 #include "map/render/standin.h"
 
 #include "map/render/tilegrid.h"

@@ -1,6 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The Veltrana developers
 // SPDX-License-Identifier: MIT
 
+// The tile cache (tilecache.h): GUI thread only.
+
 #include "map/render/tilecache.h"
 
 #include "map/render/tilegrid.h"

@@ -1,6 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The Veltrana developers
 // SPDX-License-Identifier: MIT
 
+// The tile grid (tilegrid.h): pure arithmetic, any thread.
+
 #include "map/render/tilegrid.h"
 
 #include "map/render/units.h"

@@ -1,6 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The Veltrana developers
 // SPDX-License-Identifier: MIT
 
+// A tile job (tilejob.h): planned on the GUI thread, drawn by any thread.
+
 #include "map/render/tilejob.h"
 
 #include "map/render/outlinepainter.h"

@@ -1,6 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The Veltrana developers
 // SPDX-License-Identifier: MIT
 
+// A set's tiles as a block (tileset.h): any thread that may read the set.
+
 #include "map/render/tileset.h"
 
 namespace Veltrana {

@@ -1,6 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The Veltrana developers
 // SPDX-License-Identifier: MIT
 
+// The renderer's units (units.h): any thread.
+
 #include "map/render/units.h"
 
 #include <QPaintDevice>

@@ -1,6 +1,9 @@
 // SPDX-FileCopyrightText: 2026 The Veltrana developers
 // SPDX-License-Identifier: MIT
 
+// The window's pixels (windowpixels.h): made on the GUI thread during a paint,
+// written by it and one pool thread, each on rows of its own.
+
 #include "map/render/windowpixels.h"
 
 #include <QPaintDevice>

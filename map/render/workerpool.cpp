@@ -1,6 +1,9 @@
 // SPDX-FileCopyrightText: 2026 The Veltrana developers
 // SPDX-License-Identifier: MIT
 
+// The worker pool (workerpool.h): called on the GUI thread; its tasks run on
+// the pool's threads.
+
 #include "map/render/workerpool.h"
 
 #include <QRunnable>
