@@ -36,6 +36,14 @@ def note_event(event):
         pass
 
 
+# Every event of the game's objects while a command runs.
+burst = []
+
+
+def note_burst(event):
+    burst.append(event.type)
+
+
 def notified(text):
     """Whether the game's notification showed with this text."""
     return any(e[0].startswith("object:state-changed:showing")
@@ -229,13 +237,22 @@ def run(game):
           "Escape leaves the menu bar")
     check(words(frame.name) == "Veltrana", "the menu bar left, no round has started")
 
-    # Start, chosen from the keyboard.
+    # Start, chosen from the keyboard. Relabelling every marker sends no
+    # burst of events: a screen reader drops what it is sent beyond fifty at
+    # once.
     keys("F10")
     time.sleep(0.3)
+    pyatspi.Registry.registerEventListener(note_burst, "object:")
+    del burst[:]
     keys("Return")
     question = wait_for(lambda: words(frame.name) if words(frame.name) != "Veltrana" else None)
     if not check(question is not None, "F10 and Return start a round"):
         return
+    wait_for(lambda: notified("Find %s." % question), 5)
+    time.sleep(0.5)
+    pump()
+    pyatspi.Registry.deregisterEventListener(note_burst, "object:")
+    check(len(burst) <= 20, "Start sends %d events, no burst: %s" % (len(burst), burst[:8]))
     check(all(m.name.startswith("Unanswered marker, ") for m in markers),
           "every question mark reads as an unanswered marker")
     readings = [(words(m.name), words(m.description)) for m in markers]
