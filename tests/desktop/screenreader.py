@@ -24,8 +24,8 @@ By default it plays the game as a blind player does and checks what Orca
 speaks: how to play after the window's name, the study map read marker by
 marker, the question after Start and a skip, each open marker's reading (never
 an unanswered state's name, never two alike), a miss, every hit with the next
-question, the statistics read without a key press, the help page with its
-keys, a mode command and a capital read with its state. With --demonstration
+question, the statistics read without a key press and by where-am-I and flat
+review with nothing of the hidden map, the help page with its keys, a mode command and a capital read with its state. With --demonstration
 it only prints what Orca spoke at a few steps; with --play FILE, FILE's
 play(game) plays, and a true result fails.
 """
@@ -165,6 +165,7 @@ class Game:
         self.process = None
         self.mark = 0  # where the last step's utterances start
         self.problems = []  # steps that did not go as a harness expects
+        self.keys_sent = 0
 
     def start(self):
         """Starts the game; returns what Orca spoke until it settled."""
@@ -185,6 +186,7 @@ class Game:
         before (and handled it, unless it is the same key), and returns what
         Orca spoke once it settled."""
         self.mark = len(self.orca.utterances)
+        self.keys_sent += len(keys)
         for k, key in enumerate(keys):
             name = key_name(key)
             before = self.orca.keys_released.count(name)
@@ -302,11 +304,14 @@ class Round:
         self.check(any(u.startswith("F10 opens the menu") for u in spoken),
                    "how to play is told after the window's name", spoken)
         self.study()
+        first_key = self.game.keys_sent
         self.start()
         self.skip()
         self.miss()
         while self.open:
             self.answer()
+        print("the round, from F10 to the statistics page, took %d key presses "
+              "(one skip and one miss among them)" % (self.game.keys_sent - first_key))
         self.statistics()
         self.help()
         self.capitals()
@@ -412,6 +417,17 @@ class Round:
                      "Missed : 1", "Hits : 50"]:
             self.check(words(line) in spoken, "the statistics page reads '%s'" % line,
                        [spoken])
+        # The page holds the focus: Orca's where-am-I (the keypad's Enter) and
+        # its flat review of the current line read the page, nothing of the
+        # hidden map.
+        for key, what in (("KP_Enter", "where-am-I"), ("KP_8", "flat review")):
+            heard = " ".join(words(u) for u in self.game.step(key))
+            show(key + " (%s)" % what, [heard[:100] + "..."])
+            self.check("GAME STATISTICS" in heard, "%s reads the statistics page" % what,
+                       [heard])
+            self.check("Unanswered" not in heard and "Map of the United States" not in heard
+                       and not any(state in heard for state in self.order),
+                       "%s reads nothing of the hidden map" % what, [heard])
 
     def help(self):
         spoken = self.game.step("F10", "Left", "Return")
