@@ -10,11 +10,6 @@
 namespace Veltrana {
 
 namespace {
-// The map picture's size in its own pixels: anchors are percentages of it.
-constexpr double PictureWidth = 3304;
-constexpr double PictureHeight = 2078;
-// Depth of a reading row, in percent of the picture's height.
-constexpr double RowDepth = 10;
 // How much a step across the direction counts against one along it.
 constexpr double AcrossWeight = 0.1;
 } // namespace

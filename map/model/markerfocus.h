@@ -31,6 +31,8 @@ using FocusableMarkers = std::bitset<StateCount + 1>;
 class MarkerFocus {
 public:
     enum class Direction { Left, Right, Up, Down };
+    // Depth of a reading row, in percent of the picture's height.
+    static constexpr double RowDepth = 10;
 
     // Anchors indexed 1 to 50; slot 0 is ignored.
     explicit MarkerFocus(const std::array<Anchor, StateCount + 1> &anchors);

@@ -3,6 +3,8 @@
 
 #include "map/model/markerplaces.h"
 
+#include "map/model/markerfocus.h"
+
 #include <QStringList>
 
 #include <algorithm>
@@ -14,12 +16,8 @@
 namespace Veltrana {
 
 namespace {
-// The map picture's size in its own pixels: anchors are percentages of it.
-constexpr double PictureWidth = 3304;
-constexpr double PictureHeight = 2078;
-// Depth of a reading row, in percent of the picture's height, as the focus
-// order counts rows.
-constexpr double RowDepth = 10;
+// Rows are counted as the focus order counts them.
+constexpr double RowDepth = MarkerFocus::RowDepth;
 // Answered markers further than this (picture pixels) are not close by: a
 // state or two away on the mainland.
 constexpr double NeighbourReach = 700;

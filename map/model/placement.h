@@ -9,6 +9,10 @@
 
 namespace Veltrana {
 
+// The map picture's size in its own pixels: anchors are percentages of it.
+constexpr double PictureWidth = 3304;
+constexpr double PictureHeight = 2078;
+
 // The numeric value that a text's leading characters spell (an optional sign,
 // digits and one decimal point); 0 when it starts with anything else.
 double leadingNumber(const QString &text);
