@@ -32,8 +32,9 @@ class MapOutlines;
 // - The worker pool (workerpool.h) is the only place threads start. Its
 //   threads, one fewer than the machine has cores, draw tile jobs, and help
 //   the GUI thread in a band loop while it paints.
-// - One more thread decodes ahead the part of the picture the next paint
-//   needs; it sees only its own reference to the compressed bytes.
+// - One more thread, started by the worker pool as well, decodes ahead the
+//   part of the picture the next paint needs; it sees only its own
+//   reference to the compressed bytes.
 //
 // What each may touch
 // - A pool thread touches only what it was handed: a tile job (its tiles and
@@ -104,6 +105,7 @@ class MapOutlines;
 //   window pixels   the back buffer a paint writes (windowpixels.h)
 //   enlargement     device pixels per picture pixel
 //   scale           the JPEG decoder's size, n/8 of the full picture
+//   decoded part    the picture decoded at a scale, kept by the picture cache
 //   phase           the fraction of a device pixel at which the map starts
 //   clip cell       a square the outlines are clipped to (outlinepainter.h)
 //   chunk           a stretch of an outline's segments, with its bounds
