@@ -96,9 +96,7 @@ if [ "${VELTRANA_SANITIZERS:-1}" != 0 ]; then
         -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DVELTRANA_TSAN=ON \
         -DVELTRANA_BUILD_BENCHMARKS=OFF >/dev/null
     cmake --build "$VELTRANA_ROOT/build-tsan" --parallel "$(nproc)" --target veltrana \
-        tst_desktop tst_screenarrival tst_pointernavigation tst_window tst_startupsettle \
-        tst_maprenderer tst_mapfit tst_outlinedrawing tst_keyboardplay tst_randomplay \
-        tst_hardcases tst_zoomstorm
+        tst_desktop tst_screenarrival veltrana_window_and_stress_tests
     TSAN_OPTIONS=halt_on_error=1:die_after_fork=0:second_deadlock_stack=1:suppressions=$VELTRANA_ROOT/tests/tsan.supp \
         QT_WAYLAND_CLIENT_BUFFER_INTEGRATION=shm \
         VELTRANA_RANDOMPLAY_SEED=777 \
