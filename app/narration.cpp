@@ -3,16 +3,9 @@
 
 #include "app/narration.h"
 
-namespace Veltrana::Narration {
+#include "data/statedata.h"
 
-namespace {
-QString spoken(const QString &text)
-{
-    QString words = text;
-    words.replace(QLatin1Char('\r'), QLatin1Char(' '));
-    return words.simplified();
-}
-} // namespace
+namespace Veltrana::Narration {
 
 QString howToPlay()
 {
@@ -22,15 +15,15 @@ QString howToPlay()
 
 QString question(const QString &question)
 {
-    return QStringLiteral("Find %1.").arg(spoken(question));
+    return QStringLiteral("Find %1.").arg(spokenName(question));
 }
 
 QString miss(const QString &question)
 {
-    return QStringLiteral("Not %1. ").arg(spoken(question)) + Narration::question(question);
+    return QStringLiteral("Not %1. ").arg(spokenName(question)) + Narration::question(question);
 }
 
-QString hit(const QString &markerName) { return spoken(markerName) + QLatin1Char('.'); }
+QString hit(const QString &markerName) { return spokenName(markerName) + QLatin1Char('.'); }
 
 QString mode(Mode mode) { return commandCaption(mode) + QLatin1Char('.'); }
 

@@ -119,4 +119,11 @@ QString stateField(int i, int k)
     return k >= 0 && k < pieces.size() ? pieces.at(k) : QString();
 }
 
+QString spokenName(const QString &text)
+{
+    QString words = text;
+    words.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    return words.simplified();
+}
+
 } // namespace Veltrana

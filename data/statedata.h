@@ -29,4 +29,8 @@ QStringList splitFields(const QString &record);
 // empty text for a record or field that does not exist.
 QString stateField(int i, int k);
 
+// A name as it is read aloud: the line break inside a two-word name is a
+// blank, and the blanks around a field go.
+QString spokenName(const QString &text);
+
 } // namespace Veltrana

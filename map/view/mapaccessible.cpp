@@ -20,15 +20,6 @@ namespace {
 
 const QString MapName = QStringLiteral("Map of the United States");
 
-// A caption or a field as it is read: a line break is a blank, and the
-// blanks around a field go.
-QString spoken(const QString &text)
-{
-    QString words = text;
-    words.replace(QLatin1Char('\r'), QLatin1Char(' '));
-    return words.simplified();
-}
-
 bool isOpen(const MapView &view, int i)
 {
     return view.marker(i).visible && view.isOnQuestionLayer(i);
@@ -261,8 +252,8 @@ QString MapAccessible::markerName(const MapView &view, int i)
     if (isOpen(view, i))
         return QStringLiteral("Unanswered marker, ") + placesOf(view).region(i);
     // A capital or a city is read with its state; a state is read alone.
-    const QString caption = spoken(view.marker(i).caption);
-    const QString state = spoken(stateField(i, 0));
+    const QString caption = spokenName(view.marker(i).caption);
+    const QString state = spokenName(stateField(i, 0));
     return caption == state || state.isEmpty() ? caption : caption + QStringLiteral(", ") + state;
 }
 
@@ -273,7 +264,7 @@ QString MapAccessible::markerDescription(const MapView &view, int i)
         return places.region(i);
     const auto answered = [&view](int j) {
         const Marker &m = view.marker(j);
-        return m.visible && !view.isOnQuestionLayer(j) ? spoken(m.caption) : QString();
+        return m.visible && !view.isOnQuestionLayer(j) ? spokenName(m.caption) : QString();
     };
     int open = 0;
     for (int j = 1; j <= StateCount; ++j)
