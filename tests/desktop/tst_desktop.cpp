@@ -37,49 +37,13 @@ namespace {
 
 bool usesXdotool() { return qgetenv("VELTRANA_DESKTOP_INPUT") == "xdotool"; }
 
+using DesktopTools::deviceRect;
+using DesktopTools::frameExtents;
 using DesktopTools::run;
-
-// The window's client area in device pixels, in the root window's
-// coordinates, as the X server has it.
-QRect serverGeometry(const QWidget &window)
-{
-    const QString info = run(QStringLiteral("xwininfo"),
-        {QStringLiteral("-id"), QString::number(window.windowHandle()->winId())});
-    const auto field = [&info](const QString &name) {
-        for (const QString &line : info.split(QLatin1Char('\n'))) {
-            const QString trimmed = line.trimmed();
-            if (trimmed.startsWith(name))
-                return trimmed.mid(name.size()).trimmed().toInt();
-        }
-        return -1;
-    };
-    return QRect(field(QStringLiteral("Absolute upper-left X:")),
-        field(QStringLiteral("Absolute upper-left Y:")), field(QStringLiteral("Width:")),
-        field(QStringLiteral("Height:")));
-}
+using DesktopTools::serverFrame;
+using DesktopTools::serverGeometry;
 
 QSize serverSize(const QWidget &window) { return serverGeometry(window).size(); }
-
-// The frame the window manager draws around the window (_NET_FRAME_EXTENTS:
-// left, right, top, bottom), in device pixels.
-QMargins frameExtents(const QWidget &window)
-{
-    const QString info = run(QStringLiteral("xprop"),
-        {QStringLiteral("-id"), QString::number(window.windowHandle()->winId()),
-            QStringLiteral("_NET_FRAME_EXTENTS")});
-    const QStringList values = info.section(QLatin1Char('='), 1).split(QLatin1Char(','));
-    if (values.size() != 4)
-        return QMargins(-1, -1, -1, -1);
-    return QMargins(values.at(0).trimmed().toInt(), values.at(2).trimmed().toInt(),
-        values.at(1).trimmed().toInt(), values.at(3).trimmed().toInt());
-}
-
-// The screen's available area in device pixels.
-QRect deviceRect(const QRect &logical, qreal ratio)
-{
-    return QRect(qRound(logical.x() * ratio), qRound(logical.y() * ratio),
-        qRound(logical.width() * ratio), qRound(logical.height() * ratio));
-}
 
 bool wmctrl(const QWidget &window, const QString &change)
 {
@@ -186,8 +150,8 @@ void DesktopTest::startupFitsTheClientAreaThePlayerSees()
                 && std::abs(server.height() - m_window->height() * ratio) < ratio,
             qPrintable(
                 QStringLiteral("the X server has %1x%2").arg(server.width()).arg(server.height())));
-        const QRect allowed = ratio > 1 ? screen.adjusted(0, 0, 1, 1) : screen;
-        QVERIFY(allowed.contains(m_window->frameGeometry()));
+        // The frame lies within the screen, as the X server has it.
+        QTRY_VERIFY_WITH_TIMEOUT(deviceRect(screen, ratio).contains(serverFrame(*m_window)), 5000);
     }
 }
 
@@ -251,8 +215,7 @@ void DesktopTest::theRestoredWindowKeepsItsWholeFrameOnTheScreen()
     // Maximized again, and the map fitted again with Fit screen.
     QVERIFY(wmctrl(window, QStringLiteral("add,maximized_vert,maximized_horz")));
     QTRY_VERIFY_WITH_TIMEOUT(window.isMaximized(), 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(
-        available.contains(serverGeometry(window).marginsAdded(frameExtents(window)))
+    QTRY_VERIFY_WITH_TIMEOUT(available.contains(serverFrame(window))
             && serverSize(window).width() > available.width() * 9 / 10
             && std::abs(serverSize(window).height() - window.height() * ratio) < ratio,
         10000);

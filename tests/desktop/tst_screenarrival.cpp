@@ -112,16 +112,18 @@ void ScreenArrivalTest::aMonitorComingOnGetsTheWindowMaximizedWithTheMapFitted()
         window.height(), window.surface()->width(), window.surface()->height());
     QVERIFY(fitsTheClientArea(window));
     QCOMPARE(window.surface()->height() + window.menuBar()->height(), window.height());
-    const QRect allowed =
-        window.devicePixelRatioF() > 1 ? available.adjusted(0, 0, 1, 1) : available;
-    // The frame's extents reach Qt from the window manager on their own
-    // time, after the size.
-    QTRY_VERIFY2_WITH_TIMEOUT(allowed.contains(window.frameGeometry()),
-        qPrintable(QStringLiteral("frame %1x%2 at %3,%4")
-                       .arg(window.frameGeometry().width())
-                       .arg(window.frameGeometry().height())
-                       .arg(window.frameGeometry().x())
-                       .arg(window.frameGeometry().y())),
+    // The frame's extents reach the X server from the window manager on
+    // their own time, after the size.
+    const QRect screen = DesktopTools::deviceRect(available, window.devicePixelRatioF());
+    QRect frame;
+    QTRY_VERIFY2_WITH_TIMEOUT(screen.contains(frame = DesktopTools::serverFrame(window)),
+        qPrintable(QStringLiteral("frame %1x%2 at %3,%4 on %5x%6")
+                       .arg(frame.width())
+                       .arg(frame.height())
+                       .arg(frame.x())
+                       .arg(frame.y())
+                       .arg(screen.width())
+                       .arg(screen.height())),
         5000);
 }
 
