@@ -10,18 +10,8 @@ set -euo pipefail
 program=$1
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
-missing() {
-    echo "missing $1 (Debian package $2)" >&2
-    [ "${VELTRANA_REQUIRE_DESKTOPS:-0}" = 1 ] && exit 1
-    exit 77
-}
-command -v dbus-run-session >/dev/null || missing dbus-run-session dbus
-launcher=$(find /usr/lib /usr/libexec -name at-spi-bus-launcher -print -quit 2>/dev/null || true)
-[ -n "$launcher" ] || missing at-spi-bus-launcher at-spi2-core
-# Debian's own Python, where python3-pyatspi installs the module.
-python=/usr/bin/python3
-[ -x "$python" ] || python=python3
-"$python" -c 'import pyatspi' 2>/dev/null || missing pyatspi python3-pyatspi
+source "$here/desktoptools.sh"
+find_atspi_tools
 command -v import >/dev/null || missing import imagemagick
 
 export VELTRANA_PROGRAM=$program VELTRANA_ATSPI_LAUNCHER=$launcher VELTRANA_PYTHON=$python

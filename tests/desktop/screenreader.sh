@@ -18,18 +18,8 @@ program=$1
 shift
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
-missing() {
-    echo "missing $1 (Debian package $2)" >&2
-    [ "${VELTRANA_REQUIRE_DESKTOPS:-0}" = 1 ] && exit 1
-    exit 77
-}
-command -v dbus-run-session >/dev/null || missing dbus-run-session dbus
-launcher=$(find /usr/lib /usr/libexec -name at-spi-bus-launcher -print -quit 2>/dev/null || true)
-[ -n "$launcher" ] || missing at-spi-bus-launcher at-spi2-core
-# Debian's own Python, where python3-pyatspi and Orca install their modules.
-python=/usr/bin/python3
-[ -x "$python" ] || python=python3
-"$python" -c 'import pyatspi' 2>/dev/null || missing pyatspi python3-pyatspi
+source "$here/desktoptools.sh"
+find_atspi_tools
 orca=$(command -v orca || true)
 [ -n "$orca" ] || missing orca orca
 command -v speech-dispatcher >/dev/null || missing speech-dispatcher speech-dispatcher
@@ -66,40 +56,32 @@ EOF
 # step's speech is then what the game made Orca say, and the driver follows
 # the keys through the debug file instead) and there is no braille display or
 # sound to drive. Descriptions stay spoken, as by default.
-cat >"$work/orca/user-settings.conf" <<'EOF'
-{
-    "general": {
-        "enableKeyEcho": false,
-        "enableEchoByCharacter": false,
-        "enableEchoByWord": false,
-        "enableEchoBySentence": false,
-        "enableBraille": false,
-        "enableBrailleMonitor": false,
-        "enableSound": false,
-        "enableTutorialMessages": false,
-        "presentToolTips": false,
-        "speakDescription": true,
-        "startingProfile": ["Default", "default"],
-        "activeProfile": ["Default", "default"]
-    },
-    "profiles": {
-        "default": {
-            "profile": ["Default", "default"],
-            "enableKeyEcho": false,
-            "enableEchoByCharacter": false,
-            "enableEchoByWord": false,
-            "enableEchoBySentence": false,
-            "enableBraille": false,
-            "enableBrailleMonitor": false,
-            "enableSound": false,
-            "enableTutorialMessages": false,
-            "presentToolTips": false,
-            "speakDescription": true
-        }
-    },
-    "pronunciations": {},
-    "keybindings": {}
+# The profile holds the same settings as the general part.
+"$python" - "$work/orca/user-settings.conf" <<'EOF'
+import json
+import sys
+
+own = {
+    "enableKeyEcho": False,
+    "enableEchoByCharacter": False,
+    "enableEchoByWord": False,
+    "enableEchoBySentence": False,
+    "enableBraille": False,
+    "enableBrailleMonitor": False,
+    "enableSound": False,
+    "enableTutorialMessages": False,
+    "presentToolTips": False,
+    "speakDescription": True,
 }
+profile = ["Default", "default"]
+settings = {
+    "general": {**own, "startingProfile": profile, "activeProfile": profile},
+    "profiles": {"default": {**own, "profile": profile}},
+    "pronunciations": {},
+    "keybindings": {},
+}
+with open(sys.argv[1], "w") as out:
+    json.dump(settings, out, indent=4)
 EOF
 
 export VELTRANA_PROGRAM=$program VELTRANA_ATSPI_LAUNCHER=$launcher VELTRANA_PYTHON=$python
@@ -127,15 +109,7 @@ dbus-run-session -- bash -c '
         done
     }
     trap stop EXIT
-    # Waits up to ten seconds for a condition.
-    await() {
-        local i
-        for ((i = 0; i < 100; i++)); do
-            "$@" && return 0
-            sleep 0.1
-        done
-        return 1
-    }
+    source "$VELTRANA_HERE/desktoptools.sh"
     "$VELTRANA_ATSPI_LAUNCHER" --launch-immediately &
     pids+=($!)
     pulseaudio -n --daemonize=no --exit-idle-time=-1 -L module-native-protocol-unix \

@@ -17,11 +17,7 @@ set -euo pipefail
 kind=$1 scale=$2
 shift 2
 
-missing() {
-    echo "missing $1 (Debian package $2)" >&2
-    [ "${VELTRANA_REQUIRE_DESKTOPS:-0}" = 1 ] && exit 1
-    exit 77
-}
+source "$(dirname "${BASH_SOURCE[0]}")/desktoptools.sh"
 
 work=$(mktemp -d)
 pids=()
@@ -34,16 +30,6 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-
-# Waits up to ten seconds for a condition.
-await() {
-    local i
-    for ((i = 0; i < 100; i++)); do
-        "$@" && return 0
-        sleep 0.1
-    done
-    return 1
-}
 
 export QT_SCALE_FACTOR=$scale
 export XDG_RUNTIME_DIR=$work/runtime
